@@ -1,0 +1,38 @@
+// Stands in for the ANSI code page (GBK, code page 936) and VB's character-counting string functions.
+// Strings are UTF-8 inside the program; GBK bytes only on the wire and in files.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// UTF-8 to GBK bytes; a character GBK cannot hold becomes '?'.
+std::string Utf8ToGbk(std::string_view utf8);
+// GBK bytes to UTF-8 (GB18030 as the fallback for codes beyond GBK); an invalid byte becomes U+FFFD.
+std::string GbkToUtf8(std::string_view gbk);
+// Bytes of the text in GBK (the ANSI length, VB's LenB of the converted string).
+std::size_t GbkLength(std::string_view utf8);
+
+// VB Len/Left/Mid/Right on characters (code points), 1-based Mid.
+std::size_t Len(std::string_view utf8);
+std::string Left(std::string_view utf8, std::size_t n);
+std::string Right(std::string_view utf8, std::size_t n);
+std::string Mid(std::string_view utf8, std::size_t start1, std::size_t n = std::string::npos);
+// The character at 1-based position i ("" past the end).
+std::string CharAt(std::string_view utf8, std::size_t i1);
+// VB Asc: the code of the first character in the ANSI code page as an unsigned 16-bit value (GBK lead*256+trail).
+unsigned AnsiCode(std::string_view utf8);
+// Half-width when the ANSI code written in hexadecimal has at most two digits.
+bool IsHalfWidthChar(std::string_view utf8);
+// VB Trim/LTrim/RTrim (blanks only).
+std::string Trim(std::string_view s);
+std::string LTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+// Decodes a GBK byte field that ends at the first 0 byte (or its end).
+std::string GbkFieldToUtf8(const std::uint8_t* bytes, std::size_t maxLen);
+// Code points of a UTF-8 text (for per-character work).
+std::u32string ToU32(std::string_view utf8);
+std::string FromU32(std::u32string_view s);
+
+} // namespace plat
