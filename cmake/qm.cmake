@@ -36,3 +36,31 @@ function(qm_add_gtest name dir)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()
+
+# qm_add_resources(<target> DIR <folder> [TYPE <type>] [DEPENDS <targets>...])
+# An OBJECT library holding every file <id>.<ext> of the folder, registered at start-up with plat::RegisterResources
+# under (id, TYPE or the extension in capitals). Link it straight into the executable: its objects are linked whole,
+# so the registration is never dropped. The folder is read at build time, so it may be made by a DEPENDS target;
+# the embed step runs on every build and rewrites its source only when something changed.
+function(qm_add_resources target)
+  cmake_parse_arguments(ARG "" "DIR;TYPE" "DEPENDS" ${ARGN})
+  if(NOT ARG_DIR)
+    message(FATAL_ERROR "qm_add_resources(${target}): DIR is required")
+  endif()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  set(type_args)
+  if(ARG_TYPE)
+    set(type_args --type ${ARG_TYPE})
+  endif()
+  add_custom_target(${target}_embed
+    COMMAND qm_embed --out ${out} --dir ${ARG_DIR} ${type_args} --name ${target}
+    BYPRODUCTS ${out}
+    COMMENT "Embedding the resources of ${ARG_DIR}"
+    VERBATIM)
+  if(ARG_DEPENDS)
+    add_dependencies(${target}_embed ${ARG_DEPENDS})
+  endif()
+  add_library(${target} OBJECT ${out})
+  add_dependencies(${target} ${target}_embed)
+  target_link_libraries(${target} PUBLIC platform_core)
+endfunction()

@@ -5,10 +5,12 @@
 namespace plat {
 
 class Clock;
+class Desktop;
 class Loop;
 class Process;
 class Random;
 class Shell;
+class SoundSystem;
 
 struct Platform {
     Clock* clock = nullptr;
@@ -17,6 +19,8 @@ struct Platform {
     Random* random = nullptr;
     Shell* shell = nullptr;
     // Services of the ui and io layers are added below by their owners.
+    Desktop* desktop = nullptr; // forms, input, message boxes, display backend (platform/ui/desktop.h)
+    SoundSystem* sound = nullptr; // the sound device and its buffers (platform/io/sound.h); none: no sound
 };
 
 } // namespace plat

@@ -35,4 +35,10 @@ std::string GbkFieldToUtf8(const std::uint8_t* bytes, std::size_t maxLen);
 std::u32string ToU32(std::string_view utf8);
 std::string FromU32(std::u32string_view s);
 
+// Bytes of the GBK character starting at `pos` (1, 2, or 4 for the GB18030 form); a stray byte counts 1.
+// Trail bytes include a backslash, `]` and ASCII letters, so GBK text is only ever cut at these boundaries.
+std::size_t GbkCharLength(std::string_view gbk, std::size_t pos);
+// The longest prefix of the GBK text that fits in `maxBytes` without splitting a character.
+std::string GbkPrefix(std::string_view gbk, std::size_t maxBytes);
+
 } // namespace plat

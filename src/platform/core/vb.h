@@ -38,18 +38,21 @@ inline Long CLng(double v) {
     return static_cast<Long>(r);
 }
 
-// The `\` operator: both operands rounded to whole numbers first, then the quotient truncated toward zero.
+// The `\` operator: both operands rounded to whole Longs first (overflow outside the Long range), then the
+// quotient truncated toward zero.
 inline long long IntDiv(double a, double b) {
-    long long x = static_cast<long long>(std::nearbyint(a));
-    long long y = static_cast<long long>(std::nearbyint(b));
+    long long x = CLng(a);
+    long long y = CLng(b);
     if (y == 0) Raise(ErrNo::DivisionByZero, "Division by zero");
-    return x / y;
+    long long q = x / y;
+    if (q > std::numeric_limits<Long>::max()) Raise(ErrNo::Overflow, "Overflow");
+    return q;
 }
 
-// The `Mod` operator: operands rounded, result takes the dividend's sign.
+// The `Mod` operator: operands rounded to whole Longs, result takes the dividend's sign.
 inline long long Mod(double a, double b) {
-    long long x = static_cast<long long>(std::nearbyint(a));
-    long long y = static_cast<long long>(std::nearbyint(b));
+    long long x = CLng(a);
+    long long y = CLng(b);
     if (y == 0) Raise(ErrNo::DivisionByZero, "Division by zero");
     return x % y;
 }

@@ -1,0 +1,213 @@
+#include "link/hall_link.h"
+
+#include "link/command_util.h"
+#include "link/link_hooks.h"
+#include "link/proxy.h"
+#include "link/scheduler.h"
+#include "platform/core/files.h"
+#include "platform/core/process.h"
+#include "platform/core/runtime_error.h"
+#include "platform/core/text.h"
+#include "table/general.h"
+#include "table/packet.h"
+#include "window/client.h"
+
+namespace qm {
+
+namespace {
+
+bool Connected(Client& c) { return Winsock1(c).State() == plat::WinsockControl::sckConnected; }
+
+bool PropActive(const Client& c) { return AskHook<int>(c.link.Hooks.PropState, 0) >= 1; }
+
+void LeaveIfConnected(Client& c) {
+    if (!Connected(c)) return;
+    c.link.LinkCheckOn = false;
+    c.link.LinkCheckTicks = 0;
+    SendLeaveTable(c);
+}
+
+void StopTasks(LinkState& L) {
+    L.SendTaskOn = false;
+    L.ReceiveTaskOn = false;
+    L.LoginTaskOn = false;
+    L.BlinkTaskOn = false;
+    L.LinkCheckOn = false;
+    L.LinkCheckTicks = 0;
+    L.TurnTimerOn = false;
+    L.ReadyTimerOn = false;
+    L.CallWordOn = false;
+}
+
+// The hall's connect message: a new connection and login.
+void HallConnect(Client& c) {
+    LinkState& L = c.link;
+    L.LinkUp = true;
+    L.Connecting = -1;
+    if (L.ProxyType == 0) {
+        ConnectDirect(c);
+    } else if (L.ProxyType == 5) {
+        L.LoginTaskOn = false;
+        ProxyConnect(c);
+    }
+    CallHook(L.Hooks.SetReadyLocked, false);
+    CallHook(L.Hooks.SetButtonPicture, 2, 4);
+    CallHook(L.Hooks.ShowCountdown, false);
+}
+
+} // namespace
+
+plat::Hwnd FindHallWindow(Client& c) {
+    const std::string title = plat::Trim(c.window.HallTitle);
+    if (title.empty() || c.link.Windows == nullptr) return 0;
+    return c.link.Windows->FindWindow(title);
+}
+
+void PostToHall(Client& c, std::uint32_t msg) {
+    const plat::Hwnd hall = FindHallWindow(c);
+    if (hall != 0) c.link.Windows->PostMessage(hall, msg, 0, 0);
+}
+
+long HallWndProc(Client& c, unsigned msg, long wParam, long lParam) {
+    LinkState& L = c.link;
+    switch (msg) {
+    case HallMsgQueryState:
+        if (FindHallWindow(c) == 0) return 0;
+        PostToHall(c, L.HallInGame != 0 ? GameMsgInHand : GameMsgLeft);
+        return 0;
+    case HallMsgLeaveIfIdle:
+        if (FindHallWindow(c) == 0) return 0;
+        if (L.Connecting != 0) {
+            PostToHall(c, GameMsgConnecting);
+        } else if (L.HallInGame != 0) {
+            PostToHall(c, GameMsgInHand);
+        } else {
+            LeaveIfConnected(c);
+            ResetTableForHall(c);
+            PostToHall(c, GameMsgLeft);
+        }
+        return 0;
+    case HallMsgLeave:
+        LeaveIfConnected(c);
+        ResetTableForHall(c);
+        PostToHall(c, GameMsgLeft);
+        return 0;
+    case HallMsgConnect: HallConnect(c); return 0;
+    default: return plat::CallWindowProc(L.OldWndProc, msg, wParam, lParam);
+    }
+}
+
+bool InstallHallWndProc(Client& c) {
+    if (!c.mainForm) return false;
+    LinkState& L = c.link;
+    L.OldWndProc =
+        c.mainForm->SetWindowProc([&c](unsigned msg, long wParam, long lParam) { return HallWndProc(c, msg, wParam, lParam); });
+    if (L.Windows != nullptr && !L.FindableMain) L.FindableMain = std::make_unique<plat::FindableForm>(*L.Windows, *c.mainForm);
+    return true;
+}
+
+void RemoveHallWndProc(Client& c) {
+    if (!c.mainForm) return;
+    c.mainForm->SetWindowProc(c.link.OldWndProc);
+    c.link.OldWndProc = nullptr;
+}
+
+void SendLeaveTable(Client& c) {
+    LinkState& L = c.link;
+    Packet leave;
+    leave[3] = static_cast<Byte>(CmdTableState);
+    leave[6] = c.table.SeatView[0].SeatFlag;
+    StopTasks(L);
+    StopScheduler(c);
+    TimerKeepAlive(c).SetEnabled(false);
+    if (Connected(c)) SendStraight(c, leave.data(), leave.size());
+    WaitSeconds(c, L.Reconnected != 0 ? 0.8f : 0.4f);
+    L.ReconnectAllowed = 0;
+    CallHook(L.Hooks.StopSeatShuffle);
+    L.ShufflePending = 0;
+}
+
+void ResetTableForHall(Client& c) {
+    LinkState& L = c.link;
+    const LinkHooks& h = L.Hooks;
+    L.HallInGame = 0;
+    CallHook(h.SetReadyLocked, true);
+
+    StopTasks(L);
+    L.DecisionKind = 0;
+    L.DecisionTicks = 0;
+    StopScheduler(c);
+    TimerKeepAlive(c).SetEnabled(false);
+
+    CallHook(h.SysmsgClear, 0);
+    CallHook(h.SysmsgClear, 1);
+    L.HoldDispatch = 0;
+    L.DeferredUserLeft.clear();
+
+    // A wait for the socket that runs meanwhile (a login or proxy connect) gives up.
+    ++L.ConnectSeq;
+    plat::WinsockControl& sock = Winsock1(c);
+    sock.Close();
+    L.Connecting = 0;
+    c.platform.loop->RunUntil([&] { return sock.State() == plat::WinsockControl::sckClosed; },
+                              plat::WinsockControl::kCloseLimitMs);
+
+    for (int i = 0; i <= 3; ++i) {
+        c.table.SeatView[i].Account.clear();
+        c.table.SeatView[i].SeatFlag = 0;
+        c.table.Player[i] = PlayerRec{};
+        L.SeatWealthFactor[i] = 0;
+    }
+    if (c.platform.process != nullptr) {
+        const auto history = c.platform.process->ProgramFolder() / "info.qv";
+        if (plat::FileExists(history)) plat::DeleteFile(history);
+    }
+    CallHook(h.ClearWindowForHall);
+
+    L.TableReset = 0;
+    if (PropActive(c)) CallHook(h.CloseProp, 0);
+
+    LinkMinimizeMainForm(c);
+    L.TimeoutCount = 0;
+    L.BossKeyed = 0;
+    L.JuNum = 0;
+    L.NotYetStarted = -1;
+    L.OthersSeated = 0;
+    L.HallInGame = 0;
+}
+
+void ConnectFailed(Client& c) {
+    LinkState& L = c.link;
+    ResetTableForHall(c);
+    // After the reset, which empties the ticker, so that the player sees why nothing happened.
+    CallHook(L.Hooks.SysmsgClear, 0);
+    CallHook(L.Hooks.SysmsgAdd, 0, std::string(DisconnectedLine));
+    LinkRestoreHallWindow(c);
+    PostToHall(c, GameMsgLeft);
+}
+
+void ConnectDirect(Client& c) {
+    LinkState& L = c.link;
+    plat::WinsockControl& sock = Winsock1(c);
+    sock.SetRemoteHost(L.ServerHost);
+    sock.SetRemotePort(static_cast<std::int32_t>(L.ServerPort));
+    if (sock.State() != plat::WinsockControl::sckClosed) sock.Close();
+    ResetRings(c);
+    ++L.ConnectSeq;
+    try {
+        sock.Connect();
+    } catch (const plat::RuntimeError&) {
+        // The login task's wait sees a socket that is not connecting and gives up.
+    }
+    if (L.TableReset == 0) {
+        LinkClearTable(c);
+        LinkResetTableView(c);
+        LinkResetGameState(c);
+        L.TableReset = -1;
+    }
+    TimerBong(c).SetEnabled(true);
+    L.LoginTaskOn = true;
+    L.LoginTaskTicks = 0;
+}
+
+} // namespace qm

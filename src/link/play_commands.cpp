@@ -1,0 +1,221 @@
+#include "link/play_commands.h"
+
+#include "link/command_util.h"
+#include "link/dispatcher.h"
+#include "link/link_hooks.h"
+#include "link/play_calls.h"
+#include "platform/core/vb.h"
+#include "table/pictures.h"
+#include "table/sound.h"
+#include "window/client.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int DealTilesFirst = 16;
+constexpr int CountdownByte = 100;
+
+// The deal's tile codes, reduced to their low byte.
+Integer DealTile(const Packet& p, int k) { return p[DealTilesFirst + 2 * k]; }
+
+bool CheckDeal(const Client&, const CommandRecord& cmd, const Packet& p) {
+    const Integer n = cmd.Arg[1];
+    if (n != 0 && n != 4 && n != 8 && n != 12) return false;
+    for (int k = 0; k < n; ++k)
+        if (!IsTileCode(DealTile(p, k))) return false;
+    return true;
+}
+
+bool CheckDiscard(const Client&, const CommandRecord& cmd, const Packet&) {
+    return IsSeatBit(cmd.Seat) && IsTileCode(cmd.Arg[3]);
+}
+
+bool CheckDraw(const Client&, const CommandRecord& cmd, const Packet&) {
+    return IsSeatBit(cmd.Seat) && IsTileOrNone(cmd.Arg[0]);
+}
+
+bool CheckPrompt(const Client&, const CommandRecord& cmd, const Packet&) { return IsSeatBit(cmd.Seat); }
+
+bool CheckOperation(const Client&, const CommandRecord& cmd, const Packet&) {
+    if (!IsSeatBit(cmd.Seat) || !IsOperation(cmd.Arg[0])) return false;
+    for (int j = 1; j <= 3; ++j)
+        if (!IsTileOrNone(cmd.Arg[j])) return false;
+    return true;
+}
+
+void Deal(Client& c, CommandRecord& cmd) {
+    LinkState& L = c.link;
+    const Packet& p = L.RecvPacket;
+    if (c.table.SeatView[0].ConcealedCount == 0 && AskHook<int>(L.Hooks.PropState, 0) >= 1) CallClearPropShow(c);
+    MainForm* f = Form(c);
+    if (f != nullptr)
+        for (int i = 0; i <= 2; ++i) {
+            f->operZ[i].SetVisible(false);
+            f->operZ[i].SetEnabled(false);
+        }
+    plat::VbArray<Integer, 0, 11> tiles;
+    for (int k = 0; k < 12; ++k) tiles[k] = DealTile(p, k);
+    c.table.DiscardClaimed = 0;
+    const Byte own = SeatIndex(c.table.SeatView[0].SeatFlag);
+    const int rounds = cmd.Arg[1] / 4;
+    for (int g = 0; g < rounds; ++g) {
+        for (int j = 0; j <= 3; ++j) cmd.Arg[j] = tiles[4 * g + j];
+        for (int k = 0; k <= 3; ++k) {
+            cmd.Seat = SeatBit(static_cast<Byte>((own + k) % 4));
+            PlayEffect(c, SoundTake);
+            // Each seat gets its own copy: the procedure may write into the array.
+            TileArgs given;
+            for (int j = 0; j <= 3; ++j) given[j] = cmd.Arg[j];
+            if (L.Watching != 0)
+                CallWatchGiveTiles(c, cmd.Seat, 4, given);
+            else
+                CallOnTilesReceived(c, cmd.Seat, 4, given);
+        }
+    }
+    if (f != nullptr) {
+        f->imgword1.ZOrder(0);
+        f->imgword2.ZOrder(0);
+    }
+    L.HuKind[0] = 0;
+    L.HuKind[1] = 0;
+    L.ChanFlag = 0;
+    L.SpecialDiscardVoice = 0;
+}
+
+void Discard(Client& c, CommandRecord& cmd) {
+    LinkState& L = c.link;
+    PlayEffect(c, SoundDiscard);
+    cmd.Seat = static_cast<Byte>(cmd.Seat & 15);
+    if (L.Watching != 0) {
+        CallWatchShowDiscard(c, cmd.Seat, cmd.Arg[3], c.table.LastTileImage);
+        return;
+    }
+    if (L.RecvPacket[9] == 3) {
+        L.ChanFlag = -1;
+        L.SpecialDiscardVoice = -1;
+        L.RecvPacket[9] = 0;
+    }
+    L.AnimateDiscards = L.RecvPacket[11] == 1 ? -1 : 0;
+    CallOnTileDiscarded(c, cmd.Seat, cmd.Arg[3], c.table.LastTileImage);
+}
+
+void Draw(Client& c, CommandRecord& cmd) {
+    TileArgs tiles;
+    for (int j = 0; j <= 3; ++j) tiles[j] = cmd.Arg[j];
+    if (c.link.Watching != 0)
+        CallWatchGiveTiles(c, cmd.Seat, 1, tiles);
+    else
+        CallOnTilesReceived(c, cmd.Seat, 1, tiles);
+}
+
+void OfferOwnOperations(Client& c, Integer ops) {
+    LinkState& L = c.link;
+    MainForm* f = Form(c);
+    for (int bit = 1; bit <= 128; bit <<= 1) {
+        if ((ops & bit) == 0) continue;
+        const int button = ClaimButtonOf(bit);
+        if (button < 0) continue;
+        if (bit == OpKong || bit == OpConcealedKong || bit == OpAddedKong) L.AllowedOps = ops;
+        L.OfferedOps[button] = 2;
+        if (f != nullptr) {
+            f->Operation[button].SetEnabled(true);
+            LoadGifResource(c.pictures.OperationPictures[3 * button + 1], "GIF", f->Operation[button]);
+        }
+    }
+    if (f != nullptr)
+        for (int i = 0; i <= 4; ++i) {
+            f->Operation[i].SetVisible(true);
+            f->Operation[i].ZOrder(0);
+        }
+}
+
+void Prompt(Client& c, CommandRecord& cmd) {
+    LinkState& L = c.link;
+    TableState& t = c.table;
+    MainForm* f = Form(c);
+    const float sx = c.window.ScaleX;
+    const float sy = c.window.ScaleY;
+    const Byte own = t.SeatView[0].SeatFlag;
+    const Integer seconds = L.RecvPacket[CountdownByte];
+    if ((cmd.Seat & 15) == (own & 15)) {
+        L.OpSent = 0;
+        L.InputState = 0;
+        for (int i = 0; i <= 4; ++i) L.OfferedOps[i] = 0;
+        OfferOwnOperations(c, static_cast<Integer>(cmd.Arg[0] & 0xFF));
+        if (plat::Mod(t.SeatView[0].ConcealedCount - 2, 3) == 0) t.MayDiscard = -1;
+        L.Countdown = L.BossKeyed != 0 ? 1 : (seconds < 3 ? 8 : seconds);
+        L.OwnCountdown = -1;
+        if (f != nullptr) f->Time_Img.Move(f->Imgwealth.Left(), f->Imgwealth.Top() + static_cast<float>(plat::RoundHalfEven(200 * sy)));
+    } else {
+        const Integer view = ViewOfPacketSeat(c, cmd.Seat);
+        cmd.Seat = static_cast<Byte>(view);
+        L.Countdown = L.BossKeyed != 0 ? 1 : seconds;
+        L.OwnCountdown = 0;
+        if (f != nullptr) {
+            plat::Image& clock = f->Time_Img;
+            if (view == 1) {
+                clock.Move(f->Host.Left(), f->Host.Top() + f->Host.Height() + static_cast<float>(plat::RoundHalfEven(20 * sy)));
+            } else if (view == 2) {
+                clock.Move(f->Tou[2].Left() - static_cast<float>(plat::RoundHalfEven(20 * sx)),
+                           f->Host.Top() - static_cast<float>(plat::RoundHalfEven(40 * sy)));
+            } else if (view == 3) {
+                clock.Move(f->Ombrel.Left(), f->Ombrel.Top() + f->Ombrel.Height());
+            }
+        }
+    }
+    if (f != nullptr) {
+        f->Number.Move(f->Time_Img.Left() + static_cast<float>(plat::RoundHalfEven(48 * sx)),
+                       f->Time_Img.Top() + static_cast<float>(plat::RoundHalfEven(5 * sy)));
+        f->Number.SetCaption(std::to_string(L.Countdown));
+        f->Number.SetForeColor(NumberGreen);
+        f->Number.SetVisible(true);
+        f->Time_Img.SetVisible(true);
+        f->Time_Img.ZOrder(0);
+        f->Number.ZOrder(0);
+    }
+    L.TurnTimerOn = true;
+    L.TurnTimerTicks = 0;
+}
+
+void Operation(Client& c, CommandRecord& cmd) {
+    LinkState& L = c.link;
+    CallTiles tiles;
+    for (int j = 0; j <= 2; ++j) tiles[j] = cmd.Arg[j + 1];
+    if (L.Watching != 0) {
+        CallWatchShowCall(c, cmd.Arg[0], cmd.Seat, tiles);
+        return;
+    }
+    if (cmd.Arg[0] == OpHu)
+        for (int k = 0; k <= 3; ++k) L.HuKind[k] = L.RecvPacket[16 + k];
+    CallShowCall(c, cmd.Arg[0], cmd.Seat, tiles);
+}
+
+CommandEntry Entry(CommandHandler h, CommandCheck check, std::uint8_t tileArgs) {
+    return CommandEntry{CommandKind::Handled, std::move(h), std::move(check), tileArgs};
+}
+
+} // namespace
+
+int ClaimButtonOf(int bit) {
+    switch (bit) {
+    case OpPass: return 4;
+    case OpChi: return 0;
+    case OpPeng: return 1;
+    case OpKong:
+    case OpConcealedKong:
+    case OpAddedKong: return 2;
+    case OpHu: return 3;
+    default: return -1;
+    }
+}
+
+void InstallPlayCommands(CommandTable& t) {
+    t[CmdDeal] = Entry(Deal, CheckDeal, 0);
+    t[CmdDiscard] = Entry(Discard, CheckDiscard, 0b1000);
+    t[CmdDraw] = Entry(Draw, CheckDraw, 0b1111);
+    t[CmdPrompt] = Entry(Prompt, CheckPrompt, 0);
+    t[CmdOperation] = Entry(Operation, CheckOperation, 0b1110);
+}
+
+} // namespace qm

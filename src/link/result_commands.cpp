@@ -1,0 +1,187 @@
+#include "link/result_commands.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "link/command_util.h"
+#include "link/dispatcher.h"
+#include "link/link_hooks.h"
+#include "link/play_calls.h"
+#include "link/receive.h"
+#include "platform/core/text.h"
+#include "window/client.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::int64_t kMinInt64 = std::numeric_limits<std::int64_t>::min();
+constexpr std::uint64_t kMaxInt64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+
+bool PropActive(const Client& c) { return AskHook<int>(c.link.Hooks.PropState, 0) >= 1; }
+
+// The one value whose negation does not fit.
+bool CheckHandResult(const Client&, const CommandRecord& cmd, const Packet& p) {
+    return IsSeatBit(cmd.Seat) && ReadInt64LE(p, 16) != kMinInt64 && ReadInt64LE(p, 26) != kMinInt64;
+}
+
+bool CheckSettlement(const Client&, const CommandRecord& cmd, const Packet& p) {
+    // The two magnitudes and the room base must fit their fields; the coins must fit a signed 64-bit value.
+    return IsSeatBit(cmd.Seat) && p[86] < 128 && p[88] < 128 && p[90] < 128 && ReadUInt64LE(p, 16) <= kMaxInt64;
+}
+
+bool CheckCoins(const Client&, const CommandRecord&, const Packet& p) {
+    return std::isfinite(static_cast<double>(ReadUInt64LE(p, 17)));
+}
+
+void HandResult(Client& c, CommandRecord& cmd) {
+    LinkState& L = c.link;
+    const Packet& p = L.RecvPacket;
+    L.HoldPacket1 = -1;
+    L.HoldPacket2 = -1;
+    L.HeldPacket1 = Packet{};
+    L.HeldPacket2 = Packet{};
+    L.HoldDispatch = -1;
+    L.HandInProgress = 0;
+    L.HallInGame = 0;
+    const Integer v = ViewOfPacketSeat(c, cmd.Seat);
+    cmd.Seat = static_cast<Byte>(v);
+    L.DrawFlag = p[36];
+    L.Capped[v] = p[35] == 1 ? 1 : 0;
+    CallHook(L.Hooks.ClearScoreLists, static_cast<int>(v));
+    std::int64_t total = ReadInt64LE(p, 16);
+    if (cmd.Arg[1] == 0) total = -total;
+    c.table.SeatView[v].ScoreTotal = total;
+    std::int64_t sub = ReadInt64LE(p, 26);
+    if (p[25] == 0) sub = -sub;
+    L.Subtotal[v] = sub;
+    if (++L.ResultCount < 4) return;
+    L.ResultCount = 0;
+    std::string gbk;
+    for (int i = 46; i <= 65; ++i) gbk.push_back(p[i] == 0 ? ' ' : static_cast<char>(p[i]));
+    L.WinnerLine = plat::Trim(plat::GbkToUtf8(gbk));
+}
+
+void StorePairs(LinkState& L, Integer v, const Packet& p, int first, int count) {
+    for (int k = 0; k < count; ++k) {
+        const Byte item = p[first + 2 * k];
+        if (item < 1 || item > 16) continue;
+        L.SeatScore(v, item - 1) = PairValue(p[first + 2 * k + 1]);
+    }
+}
+
+void ApplySign(Integer& score, std::uint32_t magnitude) {
+    if (score == 1)
+        score = static_cast<Integer>(magnitude);
+    else if (score == 0)
+        score = static_cast<Integer>(-static_cast<long>(magnitude));
+}
+
+std::string LevelText(const Packet& p) {
+    std::string gbk;
+    for (int j = 0; j < 16; j += 2) {
+        const Byte lead = p[24 + j];
+        if (lead == 0) break;
+        gbk.push_back(static_cast<char>(lead));
+        if (lead >= 128) gbk.push_back(static_cast<char>(p[25 + j]));
+    }
+    return plat::GbkToUtf8(gbk);
+}
+
+void Settlement(Client& c, CommandRecord& cmd) {
+    LinkState& L = c.link;
+    const Packet& p = L.RecvPacket;
+    const Integer v = ViewOfPacketSeat(c, cmd.Seat);
+    cmd.Seat = static_cast<Byte>(v);
+    ++L.SettlementParts;
+    StorePairs(L, v, p, 117, 12);
+    StorePairs(L, v, p, 8, 4);
+    ApplySign(L.SeatScore(v, 1), ReadUInt16BE(p, 86));
+    ApplySign(L.SeatScore(v, 5), ReadUInt16BE(p, 88));
+    L.RoomBase = static_cast<Long>(ReadUInt32BE(p, 90));
+    for (int k = 0; k <= 3; ++k) L.HuFlags(v, k) = p[94 + k];
+    for (int k = 1; k <= 4; ++k) L.SettleKongs(v, k) = p[39 + k];
+    // Byte 13 is also the value of the third header pair: the server sends the coin sign there.
+    std::int64_t coins = static_cast<std::int64_t>(ReadUInt64LE(p, 16));
+    if (p[13] == 0) coins = -coins;
+    L.RoundScore[v] = coins;
+    c.table.Player[v].LevelText = LevelText(p);
+    if (MainForm* f = Form(c)) f->Level[v].SetCaption(c.table.Player[v].LevelText);
+
+    if (L.SettlementParts < 4) return;
+    L.SettlementParts = 0;
+    bool anyTotal = false;
+    for (int i = 0; i <= 3; ++i)
+        if (c.table.SeatView[i].ScoreTotal != 0) anyTotal = true;
+    if (anyTotal) {
+        L.SettlementPending = -1;
+        if (PropActive(c)) {
+            L.PropSettlePhase = 1;
+            CallClearPropScoreData(c);
+            CallInitShowEnd(c);
+            return;
+        }
+        CallShowSettlementSheet(c);
+        return;
+    }
+    if (PropActive(c)) {
+        L.SettlementPending = -1;
+        L.UsePropSettlement = -1;
+        L.PropSettlePhase = 1;
+        CallClearPropScoreData(c);
+        CallInitShowEnd(c);
+        return;
+    }
+    CallShowSettlementSheet(c);
+}
+
+double CoinChange(const Packet& p) {
+    const double amount = static_cast<double>(ReadUInt64LE(p, 17));
+    return p[16] != 0 ? -amount : amount;
+}
+
+void ApplyCoins(Client& c, int view, double change) {
+    double& coins = c.table.Player[view].Coins;
+    coins += change;
+    if (coins < 0) coins = 0;
+    if (MainForm* f = Form(c)) f->Cash[view].SetCaption(CoinsCaption(coins));
+}
+
+void OwnCoins(Client& c, CommandRecord&) { ApplyCoins(c, 0, CoinChange(c.link.RecvPacket)); }
+
+void SeatCoins(Client& c, CommandRecord&) {
+    const Packet& p = c.link.RecvPacket;
+    const std::string name = ReadGbkText(p, 25, 17);
+    for (int i = 1; i <= 3; ++i)
+        if (c.table.Player[i].Account == name) {
+            ApplyCoins(c, i, CoinChange(p));
+            return;
+        }
+}
+
+CommandEntry Entry(CommandHandler h, CommandCheck check) {
+    return CommandEntry{CommandKind::Handled, std::move(h), std::move(check), 0};
+}
+
+} // namespace
+
+Integer PairValue(Byte value) { return static_cast<Integer>(value >= 129 ? value - 256 : value); }
+
+std::string CoinsCaption(double coins) {
+    char buf[64];
+    if (coins == std::floor(coins) && std::fabs(coins) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", coins);
+    else
+        std::snprintf(buf, sizeof buf, "%.15g", coins);
+    return std::string(buf) + "金币";
+}
+
+void InstallResultCommands(CommandTable& t) {
+    t[CmdHandResult] = Entry(HandResult, CheckHandResult);
+    t[CmdSettlement] = Entry(Settlement, CheckSettlement);
+    t[CmdCoinsChange] = Entry(OwnCoins, CheckCoins);
+    t[CmdSeatCoinsChange] = Entry(SeatCoins, CheckCoins);
+}
+
+} // namespace qm

@@ -1,0 +1,442 @@
+#include "link/scheduler.h"
+
+#include <cmath>
+#include <string>
+
+#include "link/command_util.h"
+#include "link/dispatcher.h"
+#include "link/hall_link.h"
+#include "link/link_hooks.h"
+#include "link/proxy.h"
+#include "link/receive.h"
+#include "platform/core/process.h"
+#include "platform/core/random.h"
+#include "platform/core/runtime_error.h"
+#include "window/client.h"
+
+namespace qm {
+
+namespace {
+
+constexpr Integer SendPeriod = 1;
+constexpr Integer ReceivePeriod = 2;
+constexpr Integer LoginPeriod = 4;
+constexpr Integer BlinkPeriod = 8;
+constexpr Integer SecondPeriod = 20;
+constexpr Integer LinkCheckPeriod = 2;
+constexpr Integer CallWordPeriod = 40;
+constexpr long Red = 255;
+constexpr long Green = 65280;
+constexpr int BossKeyCode = 112; // F1
+// The connect limit of the socket plus a margin: the wait never outlives the socket's own verdict.
+constexpr long long ConnectWaitLimitMs = plat::WinsockControl::kConnectLimitMs + 1000;
+
+bool PropActive(const Client& c) { return AskHook<int>(c.link.Hooks.PropState, 0) >= 1; }
+
+Long ReceivedBytes(const LinkState& L) { return (L.ReceiveWrite - L.ReceiveRead + RingSize) % RingSize; }
+
+bool WholePacketWaits(const LinkState& L) { return ReceivedBytes(L) >= PacketSize; }
+
+[[noreturn]] void RestoreHallAndEnd(Client& c) {
+    LinkRestoreHallWindow(c);
+    c.platform.process->End(0);
+}
+
+// Every counted task: due when its counter reached the period and its condition holds; the counter starts again
+// at 0 either way (before the task runs, so a task may set its own counter).
+template <typename Task> void RunCounted(Integer& ticks, Integer period, bool condition, Task&& task) {
+    if (ticks >= period && condition) {
+        ticks = 0;
+        task();
+    }
+    if (ticks >= period) ticks = 0;
+}
+
+void QueueCommand(Client& c, Integer cmd, Integer arg1, Integer arg3) {
+    CommandRecord r;
+    r.Cmd = cmd;
+    r.Seat = c.table.SeatView[0].SeatFlag;
+    r.Arg[1] = arg1;
+    r.Arg[3] = arg3;
+    SendCommand(c, r);
+}
+
+void SetCountdownNumber(Client& c, Integer value) {
+    CallHook(c.link.Hooks.SetNumber, std::to_string(value), value < 6 ? Red : Green);
+}
+
+// ---- the tasks, in the order the tick runs them ----
+
+void SendTask(Client& c) {
+    LinkState& L = c.link;
+    if (PacketsWaiting(c) < 1) {
+        L.SendTaskOn = false;
+        return;
+    }
+    // Packets stay queued until the game link is up (not while the SOCKS5 handshake runs).
+    if (Winsock1(c).State() != plat::WinsockControl::sckConnected || !L.LinkUp) {
+        L.SendTaskOn = false;
+        return;
+    }
+    Packet p;
+    TakeQueuedPacket(c, p);
+    const long w = p[8] * 256 + p[9];
+    if (p[3] == CmdItemPacket && L.HoldPacket1 != 0 && w / 8 == 0x81) {
+        L.HeldPacket1 = p;
+        L.HoldPacket1 = 0;
+    } else if (p[3] == CmdItemPacket && L.HallInGame == 0 && L.HoldPacket2 != 0 && w / 8 == 0x182) {
+        L.HeldPacket2 = p;
+        L.HoldPacket2 = 0;
+    } else {
+        SendStraight(c, p.data(), p.size());
+    }
+    L.SendTaskTicks = 0;
+}
+
+// The no-data limit: a hand without any packet for 500 s is given up.
+bool NoDataLimitReached(Client& c) {
+    LinkState& L = c.link;
+    if (L.HallInGame == 0) return false;
+    ++L.NoDataTicks;
+    if (L.NoDataTicks < NoDataLimit) return false;
+    if (FindHallWindow(c) == 0) c.platform.process->End(0);
+    if (PropActive(c)) CallHook(L.Hooks.CloseProp, 0);
+    LinkMinimizeMainForm(c);
+    LinkRestoreHallWindow(c);
+    L.TableReset = 0;
+    ResetTableForHall(c);
+    LinkResetGameState(c);
+    LinkResetTableView(c);
+    // After the reset, which empties the ticker, so that the player sees why the table is gone.
+    CallHook(L.Hooks.SysmsgClear, 0);
+    CallHook(L.Hooks.SysmsgAdd, 0, std::string(DisconnectedLine));
+    L.NoDataTicks = 0;
+    return true;
+}
+
+void CountDispatched(Client& c) {
+    if (c.link.HallInGame != 0) c.link.NoDataTicks = 0;
+}
+
+// User-left commands held during a settlement are applied, in order, once the hold is over.
+void DispatchDeferred(Client& c) {
+    LinkState& L = c.link;
+    while (L.HoldDispatch == 0 && !L.DeferredUserLeft.empty()) {
+        L.RecvPacket = L.DeferredUserLeft.front();
+        L.DeferredUserLeft.pop_front();
+        DecodeHeader(L.RecvPacket, L.RecvCommand);
+        CountDispatched(c);
+        DispatchWithoutSessionCode(c, L.RecvCommand);
+    }
+}
+
+void ReceiveTask(Client& c) {
+    LinkState& L = c.link;
+    if (NoDataLimitReached(c)) return;
+    DispatchDeferred(c);
+    if (WholePacketWaits(L)) {
+        const Long start = L.ReceiveRead;
+        TakePacket(c);
+        if (L.HoldDispatch != 0 && L.RecvCommand.Cmd == CmdUserLeft) {
+            if (L.DeferredUserLeft.size() >= static_cast<std::size_t>(RingPackets)) {
+                // Nothing is lost: the packet stays at the head of the ring until the hold is over.
+                L.ReceiveRead = start;
+            } else {
+                KeepSessionCode(c);
+                L.DeferredUserLeft.push_back(L.RecvPacket);
+            }
+            if (L.RecvCommand.Seat != c.table.SeatView[0].SeatFlag && !TimerKeepAlive(c).Enabled())
+                TimerKeepAlive(c).SetEnabled(true);
+        } else {
+            CountDispatched(c);
+            DispatchCommand(c, L.RecvCommand);
+            DispatchDeferred(c);
+        }
+    }
+    L.ReceiveTaskTicks = WholePacketWaits(L) ? 1 : 0;
+}
+
+void LoginTask(Client& c) {
+    LinkState& L = c.link;
+    PostToHall(c, GameMsgNoSession);
+    const ConnectWait result = WaitForConnected(c);
+    if (result == ConnectWait::Superseded) return;
+    L.LoginTaskOn = false;
+    L.LoginTaskTicks = 0;
+    if (result == ConnectWait::Failed) {
+        // A reconnection attempt that did not come up is retried by the reconnect window.
+        if (L.ReconnectAllowed == 0) ConnectFailed(c);
+        return;
+    }
+    L.Connecting = -1;
+    SendStraight(c, L.LoginPacket.data(), L.LoginPacket.size());
+    L.LinkCheckOn = true;
+    L.LinkCheckTicks = 0;
+    if (PropActive(c)) CallHook(L.Hooks.RecState, 3, true);
+}
+
+void BlinkTask(Client& c) {
+    LinkState& L = c.link;
+    TableState& t = c.table;
+    const LinkHooks& h = L.Hooks;
+    if (t.BlinkCount >= 1) {
+        --t.BlinkCount;
+        if (t.LastTileImage >= 0)
+            CallHook(h.SetTileVisible, t.LastTileImage, !AskHook<bool>(h.TileVisible, true, t.LastTileImage));
+        if (L.BlinkImage >= 0 && L.BlinkImage != t.LastTileImage) CallHook(h.SetTileVisible, L.BlinkImage, true);
+        L.BlinkImage = t.LastTileImage;
+    } else if (t.LastTileImage >= 0) {
+        CallHook(h.SetTileVisible, t.LastTileImage, true);
+    }
+    if (L.ChatBlinkCount >= 1) {
+        --L.ChatBlinkCount;
+        CallHook(h.SetButtonPicture, 1, L.ChatBlinkCount % 2 == 0 ? 3 : 2);
+    }
+    if (L.ChatBlinkCount == 0) CallHook(h.SetButtonPicture, 1, 2);
+}
+
+void TurnCountdown(Client& c) {
+    LinkState& L = c.link;
+    const LinkHooks& h = L.Hooks;
+    if (L.Countdown >= 1) {
+        --L.Countdown;
+        SetCountdownNumber(c, L.Countdown);
+        if (L.Countdown < 6 && AskHook<bool>(h.SoundOn, true))
+            CallHook(h.PlaySound, AskHook<std::string>(h.WarningSoundFile, std::string()), false);
+    } else if (L.OwnCountdown == 0) {
+        CallHook(h.ShowCountdown, false);
+        L.Countdown = L.TurnLimit;
+        L.TurnTimerOn = false;
+    } else if (L.InputState < 2) {
+        L.InputState = 3;
+        if (L.BossKeyed == 0) {
+            ++L.TimeoutCount;
+            if (L.TimeoutLimit >= 1 && L.TimeoutCount >= L.TimeoutLimit) {
+                if (PropActive(c)) CallHook(h.PropSetKeyDown, BossKeyCode);
+                CallHook(h.KeyDown, BossKeyCode);
+            }
+        }
+        CallHook(h.ShowCountdown, false);
+        L.Countdown = L.TurnLimit;
+        L.TurnTimerOn = false;
+        CallHook(h.TimeoutDefaultAction);
+    }
+}
+
+void ReadyCountdown(Client& c) {
+    LinkState& L = c.link;
+    const LinkHooks& h = L.Hooks;
+    if (L.Countdown >= 1) {
+        --L.Countdown;
+        SetCountdownNumber(c, L.Countdown);
+        return;
+    }
+    CallHook(h.ShowCountdown, false);
+    if (L.TableReset == 0) {
+        CallHook(h.SetButtonPicture, 2, 6);
+        CallHook(h.SetReadyLocked, true);
+        LinkClearTable(c);
+        LinkResetTableView(c);
+        LinkResetHandState(c);
+        L.TableReset = -1;
+    }
+    QueueCommand(c, CmdTableState, 0, 1);
+    if (L.ShufflePending != 0 && L.ShuffleMode != 0) {
+        for (int i = 0; i <= 3; ++i) c.table.SeatView[i].SeatFlag = 0;
+        CallHook(h.StartSeatShuffle);
+        L.ShuffleStep = 0;
+        L.ShufflePending = 0;
+    }
+    L.ReadyTimerOn = false;
+}
+
+void BubbleTimeouts(Client& c) {
+    LinkState& L = c.link;
+    for (int view = 1; view <= 3; ++view) {
+        if (L.BubbleState[view] == 0) continue;
+        if (L.BubbleTicks[view] <= 0) {
+            L.BubbleState[view] = 0;
+            CallHook(L.Hooks.HideSpeak, view + 2);
+        } else {
+            --L.BubbleTicks[view];
+        }
+    }
+}
+
+void DecisionTimeout(Client& c) {
+    LinkState& L = c.link;
+    const LinkHooks& h = L.Hooks;
+    if (L.DecisionTicks < 1) {
+        CallHook(h.ShowCountdown, false);
+        CallHook(h.HideDecisionButtons);
+        QueueCommand(c, CmdDealerDecision, L.DecisionKind == 1 ? 2 : 6, 0);
+        L.DecisionKind = 0;
+    } else {
+        --L.DecisionTicks;
+        CallHook(h.SetNumberCaption, std::to_string((L.DecisionTicks * 50) / 1000));
+    }
+}
+
+void LinkCheck(Client& c) {
+    LinkState& L = c.link;
+    if (Winsock1(c).State() == plat::WinsockControl::sckConnected) return;
+    if (PropActive(c)) CallHook(L.Hooks.RecState, 3, false);
+    if (FindHallWindow(c) == 0) c.platform.process->End(0);
+    if (L.ReconnectAllowed != 0) {
+        L.LoggedIn = 0;
+        L.LinkCheckOn = false;
+        L.LinkCheckTicks = 0;
+        DropPartialPacket(c);
+        CallHook(L.Hooks.LoadReconnectWindow);
+        return;
+    }
+    // Before any login was accepted there is nothing to reconnect to: back to the hall, which may try again.
+    ConnectFailed(c);
+}
+
+void CallWordHide(Client& c) {
+    CallHook(c.link.Hooks.HideSpeak, c.link.CallWordIndex);
+    CallHook(c.link.Hooks.HideWords);
+}
+
+void ChestCountdown(Client& c) {
+    LinkState& L = c.link;
+    const LinkHooks& h = L.Hooks;
+    if (++L.ChestTicks < SecondPeriod) return;
+    L.ChestTicks = 0;
+    --L.ChestSeconds;
+    if (L.ChestPicked != 0) {
+        L.ChestActive = 0;
+    } else if (!AskHook<bool>(h.ChestOwnTakesPart, false)) {
+        CallHook(h.SetPropLabel, "请等待玩家打开宝箱\r\n" + std::to_string(L.ChestSeconds));
+        if (L.ChestSeconds <= 2) {
+            L.ChestActive = 0;
+            CallHook(h.OpenChests, -1);
+        }
+    } else {
+        CallHook(h.SetPropLabel, "请选择一个宝箱打开\r\n" + std::to_string(L.ChestSeconds));
+        if (L.ChestSeconds <= 0) {
+            L.ChestActive = 0;
+            CallHook(h.OpenChests, static_cast<int>(plat::RoundHalfEven(c.platform.random->Rnd() * 4)));
+        }
+    }
+}
+
+} // namespace
+
+void CreateLinkControls(Client& c) {
+    LinkState& L = c.link;
+    L.Controls = std::make_unique<LinkControls>(*c.platform.loop);
+    LinkControls& k = *L.Controls;
+    k.TimerBong.SetInterval(TimerBongInterval);
+    k.TimerKeepAlive.SetInterval(TimerKeepAliveInterval);
+    k.TimerBong.OnTimer = [&c] { TimerBong_Timer(c); };
+    k.TimerKeepAlive.OnTimer = [&c] { TimerKeepAlive_Timer(c); };
+    k.Winsock1.OnDataArrival = [&c](std::int32_t bytes) { Winsock1_DataArrival(c, bytes); };
+    k.Winsock1.OnClose = [&c] { Winsock1_Close(c); };
+}
+
+plat::WinsockControl& Winsock1(Client& c) { return c.link.Controls->Winsock1; }
+plat::Timer& TimerBong(Client& c) { return c.link.Controls->TimerBong; }
+plat::Timer& TimerKeepAlive(Client& c) { return c.link.Controls->TimerKeepAlive; }
+
+void StopScheduler(Client& c) {
+    TimerBong(c).SetEnabled(false);
+    ++c.link.SchedulerStops;
+}
+
+void TimerBong_Timer(Client& c) {
+    LinkState& L = c.link;
+    TimerBong(c).SetEnabled(false);
+    const std::uint64_t stops = L.SchedulerStops;
+
+    ++L.SendTaskTicks;
+    ++L.ReceiveTaskTicks;
+    ++L.LoginTaskTicks;
+    ++L.BlinkTaskTicks;
+    ++L.LinkCheckTicks;
+    ++L.TurnTimerTicks;
+    ++L.ReadyTimerTicks;
+    ++L.CallWordTicks;
+
+    const bool loggedIn = L.LoggedIn != 0;
+    RunCounted(L.SendTaskTicks, SendPeriod, L.SendTaskOn, [&] { SendTask(c); });
+    RunCounted(L.ReceiveTaskTicks, ReceivePeriod, L.ReceiveTaskOn, [&] { ReceiveTask(c); });
+    RunCounted(L.LoginTaskTicks, LoginPeriod, L.LoginTaskOn, [&] { LoginTask(c); });
+    RunCounted(L.BlinkTaskTicks, BlinkPeriod, L.BlinkTaskOn, [&] { BlinkTask(c); });
+    RunCounted(L.TurnTimerTicks, SecondPeriod, L.TurnTimerOn && L.LoggedIn != 0, [&] { TurnCountdown(c); });
+    RunCounted(L.ReadyTimerTicks, SecondPeriod, L.ReadyTimerOn && L.LoggedIn != 0, [&] { ReadyCountdown(c); });
+    if (L.LoggedIn != 0) BubbleTimeouts(c);
+    if (L.DecisionKind != 0 && L.LoggedIn != 0) DecisionTimeout(c);
+    RunCounted(L.LinkCheckTicks, LinkCheckPeriod, L.LinkCheckOn, [&] { LinkCheck(c); });
+    RunCounted(L.CallWordTicks, CallWordPeriod, L.CallWordOn, [&] { CallWordHide(c); });
+    (void)loggedIn;
+
+    // Leaving the table inside this tick stopped the scheduler for good.
+    if (L.SchedulerStops != stops) return;
+    TimerBong(c).SetEnabled(true);
+
+    if (!AskHook<bool>(L.Hooks.PropPolling, false)) return;
+    if (PropActive(c) && !AskHook<bool>(L.Hooks.PropQueueStep, true)) return;
+    if (!AskHook<bool>(L.Hooks.SettlementStep, true)) return;
+    if (L.ChestActive != 0) ChestCountdown(c);
+}
+
+void Winsock1_DataArrival(Client& c, long /*bytesTotal*/) {
+    LinkState& L = c.link;
+    const std::vector<std::uint8_t> data = Winsock1(c).GetData();
+    if (L.LinkUp) {
+        AppendReceived(c, data.data(), data.size());
+        return;
+    }
+    for (std::uint8_t b : data) {
+        L.ProxyBuffer[L.ProxyWriteIndex] = b;
+        L.ProxyWriteIndex = (L.ProxyWriteIndex + 1) % ProxyBufferSize;
+        if (L.ProxyWriteIndex == L.ProxyReadIndex) RestoreHallAndEnd(c);
+    }
+    ProxyReceive(c);
+}
+
+void AppendReceived(Client& c, const std::uint8_t* bytes, std::size_t count) {
+    LinkState& L = c.link;
+    if (count == 0) return;
+    for (std::size_t i = 0; i < count; ++i) {
+        L.ReceiveRing[L.ReceiveWrite] = bytes[i];
+        L.ReceiveWrite = (L.ReceiveWrite + 1) % RingSize;
+        if (L.ReceiveWrite == L.ReceiveRead) RestoreHallAndEnd(c);
+    }
+    L.ReceiveTaskOn = true;
+    L.ReceiveTaskTicks = 0;
+}
+
+void DropPartialPacket(Client& c) {
+    LinkState& L = c.link;
+    const Long partial = ReceivedBytes(L) % PacketSize;
+    L.ReceiveWrite = (L.ReceiveWrite - partial + RingSize) % RingSize;
+}
+
+void Winsock1_Close(Client& c) { Winsock1(c).Close(); }
+
+void TimerKeepAlive_Timer(Client& c) { QueueCommand(c, CmdKeepAlive, 0, 0); }
+
+bool SendStraight(Client& c, const std::uint8_t* bytes, std::size_t count) {
+    try {
+        Winsock1(c).SendData(std::string_view(reinterpret_cast<const char*>(bytes), count));
+        return true;
+    } catch (const plat::RuntimeError&) {
+        return false;
+    }
+}
+
+ConnectWait WaitForConnected(Client& c) {
+    LinkState& L = c.link;
+    const std::uint64_t seq = L.ConnectSeq;
+    plat::WinsockControl& sock = Winsock1(c);
+    c.platform.loop->RunUntil(
+        [&] { return L.ConnectSeq != seq || sock.State() != plat::WinsockControl::sckConnecting; },
+        ConnectWaitLimitMs);
+    if (L.ConnectSeq != seq) return ConnectWait::Superseded;
+    return sock.State() == plat::WinsockControl::sckConnected ? ConnectWait::Connected : ConnectWait::Failed;
+}
+
+} // namespace qm

@@ -1,0 +1,190 @@
+#include "platform/core/ini.h"
+
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/files.h"
+#include "platform/core/text.h"
+
+namespace plat {
+
+namespace {
+
+// The longest value the profile functions hand back, in bytes of the file's code page.
+constexpr std::size_t kMaxValueBytes = 1023;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+// Blanks and tabs are single bytes that no GBK trail byte can be, so trimming raw GBK is safe.
+std::string_view TrimRaw(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && IsSpace(s[b])) ++b;
+    while (e > b && IsSpace(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+// Names compare without regard to ASCII case. Done on UTF-8, where no byte of a multi-byte character is a letter
+// (on GBK a trail byte can be one).
+bool NamesEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The first `c` (ASCII) that is a character of its own in the GBK text, not the trail byte of another.
+std::size_t FindGbkChar(std::string_view gbk, char c) {
+    for (std::size_t pos = 0; pos < gbk.size(); pos += GbkCharLength(gbk, pos))
+        if (gbk[pos] == c) return pos;
+    return std::string_view::npos;
+}
+
+enum class LineKind { Other, Section, Key };
+
+struct Line {
+    std::string raw; // GBK bytes without the line end
+    LineKind kind = LineKind::Other;
+    std::string name;     // section or key name, UTF-8, trimmed
+    std::string rawKey;   // key as written in the file (GBK, trimmed)
+    std::string rawValue; // value as written (GBK, trimmed)
+};
+
+Line ParseLine(std::string raw) {
+    Line line;
+    line.raw = std::move(raw);
+    std::string_view t = TrimRaw(line.raw);
+    if (t.empty()) return line;
+    if (t.front() == '[') {
+        // `]` can be a GBK trail byte, so the closing one is looked for only at character boundaries.
+        std::string_view body = t.substr(1);
+        std::size_t close = FindGbkChar(body, ']');
+        if (close == std::string_view::npos) return line;
+        line.kind = LineKind::Section;
+        line.name = GbkToUtf8(TrimRaw(body.substr(0, close)));
+        return line;
+    }
+    // '=' (0x3D) is below every GBK trail byte, so the first one in the raw bytes is the first character '='.
+    std::size_t eq = t.find('=');
+    if (eq == std::string_view::npos) return line;
+    line.kind = LineKind::Key;
+    line.rawKey = std::string(TrimRaw(t.substr(0, eq)));
+    line.rawValue = std::string(TrimRaw(t.substr(eq + 1)));
+    line.name = GbkToUtf8(line.rawKey);
+    return line;
+}
+
+std::vector<Line> ParseFile(const std::string& bytes) {
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t nl = bytes.find('\n', pos);
+        std::size_t end = nl == std::string::npos ? bytes.size() : nl;
+        std::size_t stop = end;
+        if (stop > pos && bytes[stop - 1] == '\r') --stop;
+        lines.push_back(ParseLine(bytes.substr(pos, stop - pos)));
+        pos = nl == std::string::npos ? bytes.size() : nl + 1;
+    }
+    return lines;
+}
+
+// The first section of that name: [header, end) as line indexes; nullopt when absent.
+struct SectionRange {
+    std::size_t header;
+    std::size_t end;
+};
+
+std::optional<SectionRange> FindSection(const std::vector<Line>& lines, std::string_view section) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind != LineKind::Section || !NamesEqual(lines[i].name, section)) continue;
+        std::size_t end = i + 1;
+        while (end < lines.size() && lines[end].kind != LineKind::Section) ++end;
+        return SectionRange{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FindKey(const std::vector<Line>& lines, SectionRange r, std::string_view key) {
+    for (std::size_t i = r.header + 1; i < r.end; ++i)
+        if (lines[i].kind == LineKind::Key && NamesEqual(lines[i].name, key)) return i;
+    return std::nullopt;
+}
+
+// A value wrapped in a matching pair of quotes loses them on read. Quotes are below every GBK trail byte.
+std::string_view StripQuotes(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+std::string Result(std::string_view gbk) { return GbkToUtf8(GbkPrefix(gbk, kMaxValueBytes)); }
+
+bool HasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
+
+} // namespace
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                    const std::filesystem::path& file) {
+    // Trailing blanks of the default are dropped, as the system function does.
+    std::string fallback = Result(Utf8ToGbk(RTrim(defaultValue)));
+    std::string s(TrimRaw(section)), k(TrimRaw(key));
+    if (s.empty() || k.empty()) return fallback;
+    std::optional<std::string> bytes = ReadFileBytes(file);
+    if (!bytes) return fallback;
+    std::vector<Line> lines = ParseFile(*bytes);
+    std::optional<SectionRange> r = FindSection(lines, s);
+    if (!r) return fallback;
+    std::optional<std::size_t> at = FindKey(lines, *r, k);
+    if (!at) return fallback;
+    return Result(StripQuotes(lines[*at].rawValue));
+}
+
+bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                               const std::filesystem::path& file) {
+    // A line break or NUL would forge further lines (or cut this one) in the file.
+    if (HasLineBreakOrNul(section) || HasLineBreakOrNul(key) || HasLineBreakOrNul(value)) return false;
+    std::string s(TrimRaw(section)), k(TrimRaw(key));
+    // Names that would read back as something else: an empty name, a key holding '=' or opening a section header,
+    // a section name holding ']'.
+    if (s.empty() || k.empty() || k.find('=') != k.npos || k.front() == '[' || s.find(']') != s.npos) return false;
+
+    std::error_code ec;
+    bool exists = std::filesystem::exists(file, ec);
+    if (ec) return false;
+    std::vector<Line> lines;
+    if (exists) {
+        // An existing file that cannot be read must not be replaced by one holding only this key.
+        std::optional<std::string> bytes = ReadFileBytes(file);
+        if (!bytes) return false;
+        lines = ParseFile(*bytes);
+    }
+
+    std::string gbkKey = Utf8ToGbk(k);
+    std::string gbkValue = Utf8ToGbk(value);
+    std::optional<SectionRange> r = FindSection(lines, s);
+    if (!r) {
+        lines.push_back(ParseLine("[" + Utf8ToGbk(s) + "]"));
+        lines.push_back(ParseLine(gbkKey + "=" + gbkValue));
+    } else if (std::optional<std::size_t> at = FindKey(lines, *r, k)) {
+        lines[*at] = ParseLine(lines[*at].rawKey + "=" + gbkValue);
+    } else {
+        // After the section's last non-blank line, so blank lines before the next section stay where they are.
+        std::size_t insert = r->header + 1;
+        for (std::size_t i = r->header + 1; i < r->end; ++i)
+            if (!TrimRaw(lines[i].raw).empty()) insert = i + 1;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), ParseLine(gbkKey + "=" + gbkValue));
+    }
+
+    std::string out;
+    for (const Line& line : lines) {
+        out += line.raw;
+        out += "\r\n";
+    }
+    return WriteFileBytes(file, out);
+}
+
+} // namespace plat

@@ -1,0 +1,230 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/text.h"
+#include "platform/ui/font_engine.h"
+
+namespace plat {
+
+namespace {
+
+inline Rgba FromColor(Color c) {
+    return Rgba{static_cast<std::uint8_t>(RedOf(c)), static_cast<std::uint8_t>(GreenOf(c)),
+                static_cast<std::uint8_t>(BlueOf(c)), 255};
+}
+
+inline void Blend(Rgba& d, const Rgba& s) {
+    if (s.a == 255) {
+        d = s;
+        return;
+    }
+    if (s.a == 0) return;
+    const unsigned a = s.a, ia = 255 - a;
+    d.r = static_cast<std::uint8_t>((s.r * a + d.r * ia + 127) / 255);
+    d.g = static_cast<std::uint8_t>((s.g * a + d.g * ia + 127) / 255);
+    d.b = static_cast<std::uint8_t>((s.b * a + d.b * ia + 127) / 255);
+    d.a = static_cast<std::uint8_t>(a + (d.a * ia + 127) / 255);
+}
+
+// Characters between which a line may break anywhere (CJK and other wide scripts).
+inline bool BreaksAnywhere(char32_t c) { return c >= 0x1100; }
+
+// Copies src (w x h pixels, row stride srcStride) from (sx0, sy0) stretched into dst, through clip.
+template <typename GetRow>
+void Stretch(Frame& frame, const RectI& clip, const RectI& dst, const RectI& src, bool opaque, GetRow row) {
+    RectI d = dst.Intersect(clip).Intersect({0, 0, frame.Width(), frame.Height()});
+    if (d.Empty() || src.Empty() || dst.Empty()) return;
+    const int dw = dst.Width(), dh = dst.Height(), sw = src.Width(), sh = src.Height();
+    const bool sameSize = dw == sw && dh == sh;
+    // Source column of each destination column, computed once per call.
+    thread_local std::vector<int> cols;
+    cols.resize(static_cast<std::size_t>(d.Width()));
+    for (int x = d.Left; x < d.Right; ++x)
+        cols[std::size_t(x - d.Left)] =
+            src.Left + static_cast<int>((static_cast<long long>(x - dst.Left) * sw) / dw);
+    for (int y = d.Top; y < d.Bottom; ++y) {
+        int sy = src.Top + static_cast<int>((static_cast<long long>(y - dst.Top) * sh) / dh);
+        const Rgba* s = row(sy);
+        Rgba* out = frame.Row(y) + d.Left;
+        if (sameSize && opaque) {
+            std::memcpy(out, s + cols[0], sizeof(Rgba) * std::size_t(d.Width()));
+            continue;
+        }
+        if (opaque) {
+            for (int i = 0; i < d.Width(); ++i) out[i] = s[cols[std::size_t(i)]];
+        } else {
+            for (int i = 0; i < d.Width(); ++i) Blend(out[i], s[cols[std::size_t(i)]]);
+        }
+    }
+}
+
+} // namespace
+
+void Canvas::FillRgba(const RectI& r, Rgba c) {
+    RectI d = r.Intersect(clip_).Intersect({0, 0, frame_.Width(), frame_.Height()});
+    if (d.Empty()) return;
+    for (int y = d.Top; y < d.Bottom; ++y) {
+        Rgba* row = frame_.Row(y);
+        if (c.a == 255)
+            std::fill(row + d.Left, row + d.Right, c);
+        else
+            for (int x = d.Left; x < d.Right; ++x) Blend(row[x], c);
+    }
+}
+
+void Canvas::Fill(const RectI& r, Color bgr) { FillRgba(r, FromColor(bgr)); }
+
+void Canvas::Outline(const RectI& r, Color bgr) {
+    if (r.Empty()) return;
+    Fill({r.Left, r.Top, r.Right, r.Top + 1}, bgr);
+    Fill({r.Left, r.Bottom - 1, r.Right, r.Bottom}, bgr);
+    Fill({r.Left, r.Top, r.Left + 1, r.Bottom}, bgr);
+    Fill({r.Right - 1, r.Top, r.Right, r.Bottom}, bgr);
+}
+
+void Canvas::Bevel(const RectI& r, bool up) {
+    if (r.Width() < 4 || r.Height() < 4) {
+        Outline(r, RGB(105, 105, 105));
+        return;
+    }
+    const Color light = RGB(255, 255, 255), mid = RGB(160, 160, 160), dark = RGB(105, 105, 105),
+                black = RGB(0, 0, 0);
+    Color tl1 = up ? light : mid, br1 = up ? black : light, tl2 = up ? RGB(227, 227, 227) : dark,
+          br2 = up ? dark : RGB(227, 227, 227);
+    Fill({r.Left, r.Top, r.Right, r.Top + 1}, tl1);
+    Fill({r.Left, r.Top, r.Left + 1, r.Bottom}, tl1);
+    Fill({r.Left, r.Bottom - 1, r.Right, r.Bottom}, br1);
+    Fill({r.Right - 1, r.Top, r.Right, r.Bottom}, br1);
+    RectI i{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+    Fill({i.Left, i.Top, i.Right, i.Top + 1}, tl2);
+    Fill({i.Left, i.Top, i.Left + 1, i.Bottom}, tl2);
+    Fill({i.Left, i.Bottom - 1, i.Right, i.Bottom}, br2);
+    Fill({i.Right - 1, i.Top, i.Right, i.Bottom}, br2);
+}
+
+void Canvas::DrawPicture(const Picture& pic, const RectI& dst, const RectI& srcIn) {
+    const PictureData* d = pic.Data();
+    if (!d) return;
+    RectI src = srcIn.Empty() ? RectI{0, 0, d->width, d->height} : srcIn;
+    // A source beyond the picture draws only the part that exists, at the same scale.
+    RectI inside = src.Intersect({0, 0, d->width, d->height});
+    if (inside.Empty()) return;
+    RectI dstPart = dst;
+    if (!(inside == src)) {
+        auto mapX = [&](int sx) {
+            return dst.Left + static_cast<int>((static_cast<long long>(sx - src.Left) * dst.Width()) / src.Width());
+        };
+        auto mapY = [&](int sy) {
+            return dst.Top + static_cast<int>((static_cast<long long>(sy - src.Top) * dst.Height()) / src.Height());
+        };
+        dstPart = {mapX(inside.Left), mapY(inside.Top), mapX(inside.Right), mapY(inside.Bottom)};
+        src = inside;
+    }
+    Stretch(frame_, clip_, dstPart, src, !d->hasTransparency,
+            [d](int sy) { return d->pixels.data() + static_cast<std::size_t>(sy) * d->width; });
+}
+
+void Canvas::DrawFrame(const Frame& from, const RectI& dst, const RectI& srcIn) {
+    RectI src = srcIn.Intersect({0, 0, from.Width(), from.Height()});
+    if (src.Empty()) return;
+    Stretch(frame_, clip_, dst, src, false, [&from](int sy) { return from.Row(sy); });
+}
+
+int Canvas::DrawTextLine(std::string_view utf8, const Font& font, Color bgr, int x, int y) {
+    const detail::TextMask* m = detail::RenderMask(font, utf8);
+    if (!m) return 0;
+    RectI d = RectI{x, y, x + m->width, y + m->height}.Intersect(clip_).Intersect(
+        {0, 0, frame_.Width(), frame_.Height()});
+    const Rgba c = FromColor(bgr);
+    for (int py = d.Top; py < d.Bottom; ++py) {
+        Rgba* row = frame_.Row(py);
+        const std::uint8_t* mr = m->alpha.data() + static_cast<std::size_t>(py - y) * m->width;
+        for (int px = d.Left; px < d.Right; ++px) {
+            std::uint8_t a = mr[px - x];
+            if (!a) continue;
+            Blend(row[px], Rgba{c.r, c.g, c.b, a});
+        }
+    }
+    return m->width;
+}
+
+std::vector<std::string> LayoutTextLines(std::string_view utf8, const Font& font, int wrapWidth) {
+    std::vector<std::string> lines;
+    std::u32string all = ToU32(utf8);
+    std::size_t start = 0;
+    auto wrapParagraph = [&](std::u32string_view para) {
+        if (wrapWidth <= 0 || para.empty()) {
+            lines.push_back(FromU32(para));
+            return;
+        }
+        std::size_t i = 0;
+        while (i < para.size()) {
+            int width = 0;
+            std::size_t j = i;
+            std::size_t lastBreak = std::u32string::npos; // index where the next line may start
+            std::size_t lastBreakEnd = i;                 // end of the text kept on this line at that break
+            while (j < para.size()) {
+                char32_t c = para[j];
+                int adv = detail::Advance(font, c);
+                if (width + adv > wrapWidth && j > i && c != U' ') break;
+                if (c == U' ') {
+                    lastBreak = j + 1;
+                    lastBreakEnd = j;
+                } else if (BreaksAnywhere(c) && j > i) {
+                    lastBreak = j;
+                    lastBreakEnd = j;
+                }
+                width += adv;
+                ++j;
+                if (BreaksAnywhere(c)) {
+                    lastBreak = j;
+                    lastBreakEnd = j;
+                }
+            }
+            if (j >= para.size()) {
+                lines.push_back(FromU32(para.substr(i)));
+                break;
+            }
+            std::size_t end = j, next = j;
+            if (lastBreak != std::u32string::npos && lastBreak > i) {
+                end = lastBreakEnd;
+                next = lastBreak;
+            }
+            std::u32string_view line = para.substr(i, end - i);
+            while (!line.empty() && line.back() == U' ') line.remove_suffix(1);
+            lines.push_back(FromU32(line));
+            i = next;
+            while (i < para.size() && para[i] == U' ') ++i;
+        }
+    };
+    for (std::size_t k = 0; k <= all.size(); ++k) {
+        if (k == all.size() || all[k] == U'\n' || all[k] == U'\r') {
+            wrapParagraph(std::u32string_view(all).substr(start, k - start));
+            if (k < all.size() && all[k] == U'\r' && k + 1 < all.size() && all[k + 1] == U'\n') ++k;
+            start = k + 1;
+        }
+    }
+    return lines;
+}
+
+void Canvas::DrawText(std::string_view utf8, const Font& font, Color bgr, const RectI& box, TextAlign align,
+                      bool wrap) {
+    if (utf8.empty() || box.Empty()) return;
+    RectI old = PushClip(box);
+    const int lh = LineHeight(font);
+    int y = box.Top;
+    for (const std::string& line : LayoutTextLines(utf8, font, wrap ? box.Width() : 0)) {
+        if (y >= box.Bottom || y >= clip_.Bottom) break;
+        int w = align == TextAlign::Left ? 0 : MeasureText(font, line).width;
+        int x = align == TextAlign::Left    ? box.Left
+                : align == TextAlign::Right ? box.Right - w
+                                            : box.Left + (box.Width() - w) / 2;
+        DrawTextLine(line, font, bgr, x, y);
+        y += lh;
+    }
+    RestoreClip(old);
+}
+
+} // namespace plat

@@ -1,0 +1,92 @@
+#include "platform/ui/compositor.h"
+
+#include <algorithm>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/form.h"
+
+namespace plat {
+
+namespace {
+
+void DrawChildren(ControlContainer& container, Canvas& canvas) {
+    // The windowless layer first, then the windowed one, each in z-order (back to front).
+    for (int layer = 0; layer < 2; ++layer) {
+        for (Control* c : container.Children()) {
+            if (c->Windowed() != (layer == 1) || !c->EffectivelyVisible()) continue;
+            const RectI visible = c->VisibleRectOnForm();
+            if (visible.Empty()) continue;
+            const RectI old = canvas.PushClip(visible);
+            if (!canvas.Clip().Empty()) {
+                c->Paint(canvas, c->RectOnForm());
+                if (auto* box = dynamic_cast<ControlContainer*>(c)) DrawChildren(*box, canvas);
+            }
+            canvas.RestoreClip(old);
+        }
+    }
+}
+
+void DrawToolTip(Form& form, Canvas& canvas) {
+    const auto& tip = form.GetDesktop().ToolTip();
+    if (tip.form != &form || tip.text.empty()) return;
+    const Font font{"宋体", 9.0f};
+    const auto lines = LayoutTextLines(tip.text, font, 0);
+    int w = 0;
+    for (const auto& l : lines) w = std::max(w, MeasureText(font, l).width);
+    const int h = static_cast<int>(lines.size()) * LineHeight(font);
+    RectI box{tip.x, tip.y, tip.x + w + 8, tip.y + h + 4};
+    // Kept inside the window, as far as it fits.
+    const int fw = canvas.Target().Width(), fh = canvas.Target().Height();
+    if (box.Right > fw) box = box.Offset(std::max(-box.Left, fw - box.Right), 0);
+    if (box.Bottom > fh) box = box.Offset(0, std::max(-box.Top, tip.y - 24 - box.Bottom));
+    canvas.Fill(box, RGB(255, 255, 225));
+    canvas.Outline(box, RGB(0, 0, 0));
+    canvas.DrawText(tip.text, font, RGB(0, 0, 0), {box.Left + 4, box.Top + 2, box.Right - 4, box.Bottom - 2},
+                    TextAlign::Left, false);
+}
+
+void CutToRegion(const Region& region, Frame& out) {
+    const int w = out.Width(), h = out.Height();
+    std::vector<std::uint8_t> keep(static_cast<std::size_t>(w) * h, 0);
+    for (const RectI& r0 : region.Rects()) {
+        const RectI r = r0.Intersect({0, 0, w, h});
+        for (int y = r.Top; y < r.Bottom; ++y)
+            std::fill(keep.begin() + std::ptrdiff_t(y) * w + r.Left, keep.begin() + std::ptrdiff_t(y) * w + r.Right,
+                      std::uint8_t{1});
+    }
+    for (int y = 0; y < h; ++y) {
+        Rgba* row = out.Row(y);
+        const std::uint8_t* k = keep.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            if (!k[x]) row[x].a = 0;
+    }
+}
+
+} // namespace
+
+void ComposeForm(Form& form, Frame& out) {
+    const Color back = form.BackColor();
+    out.Resize(form.PixelWidth(), form.PixelHeight(),
+               Rgba{static_cast<std::uint8_t>(RedOf(back)), static_cast<std::uint8_t>(GreenOf(back)),
+                    static_cast<std::uint8_t>(BlueOf(back)), 255});
+    if (out.Empty()) return;
+    Canvas canvas(out);
+    if (const Frame* surface = form.Surface()) {
+        canvas.DrawFrame(*surface, {0, 0, surface->Width(), surface->Height()},
+                         {0, 0, surface->Width(), surface->Height()});
+    } else if (const Picture& pic = form.Picture()) {
+        canvas.DrawPicture(pic, {0, 0, pic.Width(), pic.Height()});
+    }
+    DrawChildren(form, canvas);
+    DrawToolTip(form, canvas);
+    if (const auto& region = form.WindowRegion()) CutToRegion(*region, out);
+}
+
+bool SaveFramePng(Form& form, const std::string& path) {
+    const Frame& f = form.ComposedFrame();
+    if (f.Empty()) return false;
+    return f.SavePng(path);
+}
+
+} // namespace plat

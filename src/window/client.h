@@ -1,0 +1,43 @@
+// The running client: the platform services it was given, its forms and the shared state, grouped by the folder
+// that owns (writes) it. Nothing of it is global, so tests build one on fake services.
+#pragma once
+#include <memory>
+
+#include "link/link_state.h"
+#include "link/table_commands.h"
+#include "platform/platform.h"
+#include "table/bubbles.h"
+#include "table/pictures.h"
+#include "table/sound.h"
+#include "table/table_state.h"
+#include "window/main_form.h"
+#include "window/window_state.h"
+
+namespace qm {
+
+struct Client {
+    // The main window is built when the platform has a desktop (tests of state-only procedures run without one).
+    explicit Client(plat::Platform& p) : platform(p) {
+        if (p.desktop) mainForm = std::make_unique<MainForm>(*p.desktop);
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    plat::Platform& platform;
+
+    // Shared state, one struct per owner folder. Each folder adds its own struct here (PlayState in play/,
+    // WatchState in watch/, SettleState in settle/) as it is built.
+    TableState table;
+    LinkState link;
+    SeatCommandState seats; // the seat commands of the link: watcher packets, voice slots, hooks (link/table_commands.h)
+    WindowState window;
+    PictureTables pictures; // resource ids of the table pictures by role (table/pictures.h)
+    SoundState sound;       // sound file names, switches, the device and its one buffer (table/sound.h)
+
+    // Forms. The window folder adds the others here (Score, Hero, Talk, huifu, VosSet, frmReconnect, ...).
+    std::unique_ptr<MainForm> mainForm;
+    // The speech-bubble windows (table/bubbles.h). After mainForm: they are released first.
+    BubbleState bubbles;
+};
+
+} // namespace qm

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include "showcase_form.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using plat::Rgba;
+using uitest::Px;
+
+bool Near(Rgba a, Rgba b, int tol = 0) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+// Pixels in r whose colour is close to c.
+int CountNear(const plat::Frame& f, plat::RectI r, Rgba c, int tol) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) n += Near(f.Pixel(x, y), c, tol) ? 1 : 0;
+    return n;
+}
+
+struct CompositorTest : uitest::UiFixture {};
+
+TEST_F(CompositorTest, OverlappingPicturesShowThroughTransparentGifPixels) {
+    uitest::ShowcaseForm f(desktop);
+    f.Show();
+    const plat::Frame& fr = f.ComposedFrame();
+    ASSERT_EQ(fr.Width(), 320);
+    ASSERT_EQ(fr.Height(), 200);
+    struct Probe {
+        int x, y;
+        Rgba want;
+        const char* what;
+    } probes[] = {
+        {5, 5, {255, 255, 255, 255}, "form back colour"},
+        {20, 20, {0, 0, 200, 255}, "blue picture"},
+        {90, 70, {0, 0, 200, 255}, "transparent GIF half over the blue picture"},
+        {105, 70, {0, 0, 200, 255}, "transparent GIF half over the blue picture"},
+        {112, 70, {0, 180, 0, 255}, "opaque GIF half"},
+        {115, 95, {0, 180, 0, 255}, "opaque GIF beyond the blue picture"},
+        {90, 95, {255, 255, 255, 255}, "transparent GIF half over the form"},
+        {125, 95, {255, 255, 255, 255}, "list box above the GIF"},
+    };
+    for (const auto& p : probes) EXPECT_TRUE(Near(Px(fr, p.x, p.y), p.want)) << p.what;
+}
+
+TEST_F(CompositorTest, LabelDrawsChineseTextInItsColourOnTwoLines) {
+    uitest::ShowcaseForm f(desktop);
+    const plat::Frame& fr = f.ComposedFrame();
+    const int lh = plat::LineHeight(f.label.Font());
+    ASSERT_GT(lh, 10);
+    // Red text pixels on both lines, none beyond the label.
+    EXPECT_GT(CountNear(fr, {120, 10, 240, 10 + lh}, {200, 0, 0, 255}, 40), 20);
+    EXPECT_GT(CountNear(fr, {120, 10 + lh, 240, 10 + 2 * lh}, {200, 0, 0, 255}, 40), 20);
+    EXPECT_EQ(CountNear(fr, {240, 0, 320, 60}, {200, 0, 0, 255}, 60), 0);
+    // Transparent back: the form's white shows between the glyphs.
+    EXPECT_TRUE(Near(Px(fr, 238, 58), {255, 255, 255, 255}));
+}
+
+TEST_F(CompositorTest, ListBoxHighlightsTheSelectedRow) {
+    uitest::ShowcaseForm f(desktop);
+    const plat::Frame& fr = f.ComposedFrame();
+    const int rh = plat::LineHeight(f.list.Font());
+    const int row1Y = 80 + 2 + rh + rh / 2;
+    EXPECT_TRUE(Near(Px(fr, 210, row1Y), {0, 120, 215, 255})) << "selected row";
+    EXPECT_TRUE(Near(Px(fr, 210, 80 + 2 + rh / 2), {255, 255, 255, 255})) << "unselected row";
+    f.list.SetListIndex(-1);
+    EXPECT_TRUE(Near(Px(f.ComposedFrame(), 210, row1Y), {255, 255, 255, 255}));
+}
+
+TEST_F(CompositorTest, WindowedControlsDrawAboveWindowlessOnesWhateverTheZOrder) {
+    uitest::ShowcaseForm f(desktop);
+    f.button.Move(120, 10, 60, 30); // over the label
+    f.label.ZOrder(0);
+    f.label.SetBackStyle(1);
+    f.label.SetBackColor(plat::RGB(255, 255, 0));
+    const plat::Frame& fr = f.ComposedFrame();
+    EXPECT_TRUE(Near(Px(fr, 150, 15), {240, 240, 240, 255})) << "button face above the label";
+    EXPECT_TRUE(Near(Px(fr, 200, 45), {255, 255, 0, 255})) << "label beside the button";
+}
+
+TEST_F(CompositorTest, ComposesOnlyWhenSomethingChanged) {
+    uitest::ShowcaseForm f(desktop);
+    f.ComposedFrame();
+    const auto n = f.ComposeCount();
+    f.ComposedFrame();
+    f.ComposedFrame();
+    EXPECT_EQ(f.ComposeCount(), n) << "idle form recomposed";
+    f.gif.Move(82, 60);
+    f.ComposedFrame();
+    EXPECT_EQ(f.ComposeCount(), n + 1);
+    f.label.SetCaption(f.label.Caption()); // no change
+    f.ComposedFrame();
+    EXPECT_EQ(f.ComposeCount(), n + 1);
+}
+
+TEST_F(CompositorTest, WindowRegionCutsTheFrame) {
+    uitest::ShowcaseForm f(desktop);
+    plat::Region r;
+    r.Add({0, 0, 100, 50});
+    r.Add({0, 50, 20, 200});
+    f.SetWindowRegion(r);
+    const plat::Frame& fr = f.ComposedFrame();
+    EXPECT_EQ(Px(fr, 50, 25).a, 255);
+    EXPECT_EQ(Px(fr, 10, 150).a, 255);
+    EXPECT_EQ(Px(fr, 50, 150).a, 0);
+    EXPECT_EQ(Px(fr, 150, 25).a, 0);
+}
+
+TEST_F(CompositorTest, PictureBoxClipsItsChildrenAndCountsInPixels) {
+    uitest::TestForm f(desktop);
+    f.SetBackColor(plat::RGB(0, 0, 0));
+    f.Move(0, 0, 200 * 15, 200 * 15); // the form counts in twips
+    plat::PictureBox box(f, "Pic1");
+    box.Move(20 * 15, 20 * 15, 100 * 15, 100 * 15);
+    box.SetBackColor(plat::RGB(0, 0, 255));
+    plat::Image inner(box, "imgIn");
+    inner.SetPicture(plat::Picture::Solid(50, 50, {255, 0, 0, 255}));
+    inner.Move(80, 80); // pixels inside the box; hangs over its edge
+    f.FinishDesign();
+    const plat::Frame& fr = f.ComposedFrame();
+    EXPECT_TRUE(Near(Px(fr, 110, 110), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(Px(fr, 125, 125), {0, 0, 0, 255})) << "clipped at the box edge";
+    EXPECT_TRUE(Near(Px(fr, 30, 30), {0, 0, 255, 255}));
+    EXPECT_FLOAT_EQ(box.ScaleWidth(), 100.0f);
+}
+
+TEST_F(CompositorTest, PaintPictureAndPointReadTheSurface) {
+    uitest::TestForm f(desktop);
+    f.Move(0, 0, 100 * 15, 100 * 15);
+    f.SetBackColor(plat::RGB(1, 2, 3));
+    f.SetPicture(uitest::HalfTransparentGif(40, 20, {9, 9, 9, 255}));
+    f.FinishDesign();
+    EXPECT_EQ(f.Point(5 * 15, 5 * 15), plat::RGB(1, 2, 3)) << "transparent picture pixel shows the back colour";
+    EXPECT_EQ(f.Point(30 * 15, 5 * 15), plat::RGB(9, 9, 9));
+    EXPECT_EQ(f.Point(60 * 15, 60 * 15), plat::RGB(1, 2, 3));
+    EXPECT_EQ(f.Point(-1, 0), -1);
+    EXPECT_EQ(f.Point(100 * 15, 0), -1);
+    // A part (source 10..20 x 0..10) of a picture stretched to 20 x 20 at (50, 50).
+    std::vector<Rgba> px(40 * 10, Rgba{0, 255, 0, 255});
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x) px[static_cast<std::size_t>(y * 40 + x)] = {255, 0, 0, 255};
+    f.PaintPicture(plat::Picture::FromRgba(40, 10, px), 50 * 15, 50 * 15, 20 * 15, 20 * 15, 10 * 15, 0, 10 * 15,
+                   10 * 15);
+    EXPECT_EQ(f.Point(51 * 15, 51 * 15), plat::RGB(255, 0, 0));
+    EXPECT_EQ(f.Point(69 * 15, 69 * 15), plat::RGB(255, 0, 0));
+    EXPECT_EQ(f.Point(71 * 15, 60 * 15), plat::RGB(1, 2, 3));
+    EXPECT_TRUE(Near(Px(f.ComposedFrame(), 60, 60), {255, 0, 0, 255}));
+    f.Cls();
+    EXPECT_EQ(f.Point(60 * 15, 60 * 15), plat::RGB(1, 2, 3));
+}
+
+TEST_F(CompositorTest, SaveFramePngWritesTheComposedFrame) {
+    uitest::ShowcaseForm f(desktop);
+    const auto path = uitest::OutputDir() / "showcase.png";
+    ASSERT_TRUE(plat::SaveFramePng(f, path.string()));
+    SDL_Surface* s = IMG_Load(path.string().c_str());
+    ASSERT_NE(s, nullptr);
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->w, 320);
+    EXPECT_EQ(c->h, 200);
+    const auto* row = static_cast<const std::uint8_t*>(c->pixels) + 40 * c->pitch;
+    const auto* row2 = static_cast<const std::uint8_t*>(c->pixels) + 70 * c->pitch;
+    EXPECT_EQ(row2[112 * 4 + 1], 180) << "the opaque GIF half in the file";
+    (void)row;
+    SDL_FreeSurface(c);
+    EXPECT_FALSE(f.SaveFramePng("/nonexistent-dir/x.png"));
+}
+
+} // namespace

@@ -1,0 +1,316 @@
+#include "game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tablesim {
+namespace {
+
+// A client on the other end of the link: records what the table sends and plays as the client's time-out move
+// does (pass, then discard the last tile), unless a test takes over.
+struct FakeClient {
+    explicit FakeClient(Options o)
+        : game(o, Game::Sink{[this](const Packet& p) { OnPacket(p); }, [this] { closed = true; },
+                             [this](const std::string& l) { log.push_back(l); }}),
+          seatBit(static_cast<std::uint8_t>(1 << o.humanSeat)) {}
+
+    void OnPacket(const Packet& p) {
+        received.push_back(p);
+        session = ReadSession(p);
+        Header h = ReadHeader(p);
+        if (h.cmd == kCmdDeal)
+            for (int k = 0; k < 12; ++k) hand.push_back(static_cast<Tile>(GetU16Le(p, 16 + 2 * k)));
+        if (h.cmd == kCmdDraw && h.seat == seatBit) hand.push_back(static_cast<Tile>(h.arg[3] & 0xFF));
+        if (h.cmd == kCmdTableState && (h.arg[3] & 0xFF) == kTableStateSeated) reconnectId = static_cast<std::int32_t>(GetU32Le(p, 268));
+        if (h.cmd == kCmdPrompt && h.seat == seatBit) pendingPrompt = h.arg[0] & 0xFF;
+        if (h.cmd == kCmdSettlement) ++settlements;
+    }
+
+    Packet Out(int cmd, std::uint16_t a0 = 0, std::uint16_t a1 = 0, std::uint16_t a2 = 0, std::uint16_t a3 = 0) {
+        Packet p = MakePacket(cmd, seatBit, a0, a1, a2, a3);
+        StampSession(p, session);
+        return p;
+    }
+    void Send(const Packet& p) { game.OnPacket(p, now); }
+    void Login(const std::string& account = "alice") {
+        Packet p{};
+        p[3] = kCmdLogin;
+        p[14] = 1;
+        for (std::size_t i = 0; i < account.size(); ++i) p[16 + i] = static_cast<std::uint8_t>(account[i]);
+        p[32] = 'x';
+        game.OnConnect(now);
+        Send(p);
+    }
+    // Answers the open prompt the way the time-out move does.
+    void Answer() {
+        int ops = *pendingPrompt;
+        pendingPrompt.reset();
+        Send(Out(kCmdOperation, kOpPass));
+        if (ops & kOpPass) return;  // a claim prompt: the pass is all
+        Tile t = 0x11;
+        if (!hand.empty()) {
+            t = hand.back();
+            hand.pop_back();
+        }
+        Send(Out(kCmdDiscard, 0, 0, 0, static_cast<std::uint16_t>(kDiscardTileFlag | t)));
+    }
+    // Moves time on step by step, answering prompts, until `done` or the limit.
+    bool RunUntil(const std::function<bool()>& done, std::uint64_t limitMs = 600000) {
+        std::uint64_t end = now + limitMs;
+        while (!done() && now < end) {
+            if (pendingPrompt) Answer();
+            auto due = game.NextDue();
+            now = due ? std::max(now, *due) : now + 100;
+            game.Advance(now);
+            tilesAlwaysAccounted &= game.HandsPlayed() > 0 || game.CurrentPhase() == Game::Phase::WaitReady ||
+                                    game.TilesAccounted() == 136;
+        }
+        return done();
+    }
+    std::vector<int> Commands() const {
+        std::vector<int> c;
+        for (const Packet& p : received) c.push_back(p[3]);
+        return c;
+    }
+    int Count(int cmd) const {
+        auto c = Commands();
+        return static_cast<int>(std::count(c.begin(), c.end(), cmd));
+    }
+    bool Logged(const std::string& part) const {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+
+    Game game;
+    std::uint8_t seatBit;
+    std::uint64_t now = 0;
+    std::vector<Packet> received;
+    std::vector<std::string> log;
+    std::vector<Tile> hand;
+    std::array<std::uint8_t, 2> session{};
+    std::int32_t reconnectId = 0;
+    std::optional<int> pendingPrompt;
+    int settlements = 0;
+    bool closed = false;
+    bool tilesAlwaysAccounted = true;
+};
+
+Options Fast(std::uint32_t seed = 7) {
+    Options o;
+    o.seed = seed;
+    o.botDelayMs = 50;
+    o.gapMs = 10;
+    o.readyDelayMs = 100;
+    o.firstReadyWaitMs = 1000;
+    return o;
+}
+
+TEST(TablesimGame, LoginSeatsTheTableAndAWholeHandEndsInResultsAndSettlement) {
+    Options o = Fast();
+    o.humanSeat = 2;
+    FakeClient c(o);
+    c.Login();
+    c.game.Advance(c.now += 100);
+    ASSERT_GE(c.received.size(), 5u);
+    EXPECT_EQ(c.received[0][3], kCmdLogin);
+    EXPECT_EQ(c.received[0][15], kLoginAccepted);
+    EXPECT_EQ(c.received[1][3], kCmdUserInfo);
+    EXPECT_EQ(c.received[1][6], 15);  // the own record
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(c.received[i][6], 0) << i;  // the others have no seat yet
+
+    c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));  // ready
+    ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 4; }));
+    EXPECT_TRUE(c.tilesAlwaysAccounted);
+
+    auto cmds = c.Commands();
+    auto first = [&](int cmd) { return std::find(cmds.begin(), cmds.end(), cmd) - cmds.begin(); };
+    EXPECT_LT(first(kCmdTableState), first(kCmdSeatName));
+    EXPECT_LT(first(kCmdSeatName), first(kCmdNewHand));
+    EXPECT_LT(first(kCmdNewHand), first(kCmdWildTiles));
+    EXPECT_LT(first(kCmdWildTiles), first(kCmdDeal));
+    EXPECT_EQ(c.Count(kCmdSeatName), 4);
+    EXPECT_EQ(c.Count(kCmdHandResult), 4);
+    EXPECT_EQ(c.Count(kCmdSettlement), 4);
+    // The own seat's deal: 12 tiles, then the first draws give 13 or 14.
+    EXPECT_NE(first(kCmdDeal), static_cast<long>(cmds.size()));
+    // Every packet carries the session code of this login.
+    for (const Packet& p : c.received) EXPECT_EQ(ReadSession(p), c.session);
+    // The totals add up to zero.
+    std::int64_t sum = 0;
+    for (const Packet& p : c.received)
+        if (p[3] == kCmdHandResult) sum += (p[11] ? 1 : -1) * static_cast<std::int64_t>(GetU64Le(p, 16));
+    EXPECT_EQ(sum, 0);
+
+    // Ready for the next hand: a second hand starts.
+    c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+    ASSERT_TRUE(c.RunUntil([&] { return c.Count(kCmdNewHand) == 2; }));
+}
+
+TEST(TablesimGame, TheSameSeedPlaysTheSameHand) {
+    auto run = [](std::uint32_t seed) {
+        FakeClient c(Fast(seed));
+        c.Login();
+        c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+        c.RunUntil([&] { return c.settlements == 4; });
+        std::vector<std::string> lines;
+        for (const std::string& l : c.log)
+            if (l.rfind("S>C", 0) == 0 && l.find("Login") == std::string::npos && l.find("reconnectId") == std::string::npos)
+                lines.push_back(l);
+        return lines;
+    };
+    EXPECT_EQ(run(11), run(11));
+    EXPECT_NE(run(11), run(12));
+}
+
+TEST(TablesimGame, LoginScenarios) {
+    struct Case {
+        const char* name;
+        int loginResult;
+        bool dropBefore;
+        int expectResult;  // -1: no answer at all
+    };
+    const Case cases[] = {
+        {"refused", 3, false, 3},
+        {"start failed", kLoginStartFailed, false, kLoginStartFailed},
+        {"dropped before the login is accepted", kLoginAccepted, true, -1},
+    };
+    for (const Case& k : cases) {
+        Options o = Fast();
+        o.loginResult = k.loginResult;
+        o.dropBeforeLogin = k.dropBefore;
+        FakeClient c(o);
+        c.Login();
+        c.RunUntil([&] { return c.closed; }, 5000);
+        EXPECT_TRUE(c.closed) << k.name;
+        if (k.expectResult < 0) {
+            EXPECT_TRUE(c.received.empty()) << k.name;
+        } else {
+            ASSERT_EQ(c.received.size(), 1u) << k.name;
+            EXPECT_EQ(c.received[0][15], k.expectResult) << k.name;
+        }
+    }
+}
+
+TEST(TablesimGame, DropMidHandThenTheReconnectLoginResumesOrIsRefused) {
+    for (bool goodId : {true, false}) {
+        Options o = Fast();
+        o.dropAfterDiscards = 3;
+        FakeClient c(o);
+        c.Login();
+        c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+        ASSERT_TRUE(c.RunUntil([&] { return c.closed; }));
+        EXPECT_EQ(c.Count(kCmdDiscard), 4);
+        c.game.OnDisconnect(c.now);
+        c.received.clear();
+        c.closed = false;
+
+        Packet r{};
+        r[3] = kCmdReconnect;
+        r[14] = 1;
+        r[16] = 'a', r[17] = 'l', r[18] = 'i', r[19] = 'c', r[20] = 'e';
+        StampSession(r, c.session);
+        std::int32_t id = goodId ? c.reconnectId : c.reconnectId + 1;
+        for (int i = 0; i < 4; ++i) r[268 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(id) >> (8 * i));
+        c.game.OnConnect(c.now);
+        c.Send(r);
+        ASSERT_FALSE(c.received.empty());
+        EXPECT_EQ(c.received[0][3], kCmdReconnectResult);
+        EXPECT_EQ(c.received[0][15], goodId ? 1 : 0);
+        if (goodId) {
+            ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 4; }));
+            EXPECT_TRUE(c.tilesAlwaysAccounted);
+        } else {
+            c.RunUntil([&] { return c.closed; }, 5000);
+            EXPECT_TRUE(c.closed);
+        }
+    }
+}
+
+TEST(TablesimGame, FaultyClientMovesAreLoggedAndThePlayGoesOn) {
+    FakeClient c(Fast(3));
+    c.Login();
+    c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+    // Wait for the first own turn (the dealer is seat 0, the client).
+    ASSERT_TRUE(c.RunUntil([&] { return c.pendingPrompt.has_value(); }, 60000));
+    ASSERT_FALSE(*c.pendingPrompt & kOpPass);  // the client deals: its own turn comes first
+    c.pendingPrompt.reset();
+    c.Send(c.Out(kCmdDiscard, 0, 0, 0, 0x4000 | 0x3A));  // a code that is no tile
+    EXPECT_TRUE(c.Logged("! discard of"));
+    c.Send(c.Out(kCmdDiscard, 0, 0, 0, 0x4021));  // out of turn now
+    EXPECT_TRUE(c.Logged("out of turn"));
+    c.Send(c.Out(kCmdOperation, kOpHu));  // nothing to win
+    c.hand.clear();  // the server chose the tile: the fake's own list is stale, it discards what the prompt says
+    c.game.Advance(c.now);
+    ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 4; }));
+    EXPECT_TRUE(c.tilesAlwaysAccounted);
+}
+
+TEST(TablesimGame, BadPacketsGoOutInTheFirstHandAndTheHandStillEnds) {
+    Options o = Fast();
+    o.badPackets = true;
+    FakeClient c(o);
+    c.Login();
+    c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+    ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 4; }));
+    std::size_t bad = BuildBadPackets(1, 2).size();
+    EXPECT_GE(bad, 10u);
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(c.log.begin(), c.log.end(),
+                                                     [](const std::string& l) { return l.rfind("# bad packet", 0) == 0; })),
+              bad);
+    EXPECT_EQ(c.Count(200), 1);
+}
+
+TEST(TablesimGame, TableScenariosAfterTheFirstHand) {
+    {
+        Options o = Fast();
+        o.closeTable = true;
+        FakeClient c(o);
+        c.Login();
+        c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+        ASSERT_TRUE(c.RunUntil([&] { return c.closed; }));
+        EXPECT_EQ(c.received.back()[3], kCmdTableClosed);
+        EXPECT_TRUE(c.game.Finished());
+    }
+    {
+        Options o = Fast();
+        o.userLeft = true;
+        FakeClient c(o);
+        c.Login();
+        c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+        ASSERT_TRUE(c.RunUntil([&] { return c.Count(kCmdUserLeft) == 1 && c.settlements == 4; }));
+        c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+        ASSERT_TRUE(c.RunUntil([&] { return c.Count(kCmdNewHand) == 2; }));
+        EXPECT_EQ(c.Count(kCmdSeatName), 8);  // the seats are given out again
+    }
+    {
+        Options o = Fast();
+        o.dealerDecision = true;
+        FakeClient c(o);
+        c.Login();
+        c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+        ASSERT_TRUE(c.RunUntil([&] { return c.Count(kCmdDealerDecision) == 1; }));
+        EXPECT_EQ(c.received.back()[15], 0);
+        EXPECT_EQ(c.received.back()[11], kSitPrompt);  // the client deals: it may sit as dealer
+        c.Send(c.Out(kCmdDealerDecision, 0, kSitAnswer, 0, 1));
+        ASSERT_TRUE(c.RunUntil([&] { return c.Count(kCmdDeal) == 1; }));
+        auto it = std::find_if(c.received.begin(), c.received.end(),
+                               [](const Packet& p) { return p[3] == kCmdDealerDecision && p[11] == kSitResult; });
+        ASSERT_NE(it, c.received.end());
+        EXPECT_EQ((*it)[15], 1);
+    }
+    {
+        Options o = Fast();
+        o.hands = 1;
+        FakeClient c(o);
+        c.Login();
+        c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+        ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 4; }));
+        c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+        ASSERT_TRUE(c.RunUntil([&] { return c.closed; }));
+        EXPECT_TRUE(c.game.Finished());
+        EXPECT_EQ(c.Count(kCmdNewHand), 1);
+    }
+}
+
+}  // namespace
+}  // namespace tablesim
