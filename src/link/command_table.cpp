@@ -60,6 +60,9 @@ CommandTable DefaultCommandTable() {
     t[29] = Handled(); // reconnect result
     t[40] = Handled(); // table restore
     t[41] = Handled(); // table info
+    t[91] = Handled(); // own coin change
+    t[92] = Handled(); // another player's coin change
+    // The handlers built so far replace the placeholders above.
     InstallPlayCommands(t);
     InstallHandCommands(t);
     InstallResultCommands(t);
@@ -67,8 +70,6 @@ CommandTable DefaultCommandTable() {
     t[CmdItemRelay1] = Handled(ItemRelay);
     t[CmdItemRelay2] = Handled(ItemRelay);
     t[CmdItemScore] = Handled(ItemScore);
-    t[91] = Handled(); // own coin change
-    t[92] = Handled(); // another player's coin change
     RegisterTableCommands(t); // 16, 20-23
     return t;
 }

@@ -204,9 +204,17 @@ void TableWait(Client& c, const CommandRecord& cmd) {
         L.HallInGame = 0;
         if (L.Watching == 0) {
             if (p[11] == 1) L.ShuffleMode = plat::VbTrue;
+            MainForm& f = Form(c);
+            f.Time_Img.Move(f.Imgwealth.Left(),
+                            f.Imgwealth.Top() + static_cast<float>(plat::RoundHalfEven(200 * c.window.ScaleY)));
+            f.Number.Move(f.Time_Img.Left() + static_cast<float>(plat::RoundHalfEven(48 * c.window.ScaleX)),
+                          f.Time_Img.Top() + static_cast<float>(plat::RoundHalfEven(5 * c.window.ScaleY)));
             CallHook(Hooks(c).PlaceShuffle);
             L.ShufflePending = plat::VbTrue;
-            if (cmd.Arg[2] == 1) CallHook(Hooks(c).StartShuffle);
+            if (cmd.Arg[2] == 1) {
+                L.ShuffleStep = 0;
+                CallHook(Hooks(c).StartShuffle);
+            }
         }
     }
     // A table without a wealth factor never takes one from this command.
@@ -311,8 +319,8 @@ void TableNoCoins(Client& c, const CommandRecord& cmd) {
         L.PlayerLeft = plat::VbTrue;
         CallHook(h.ShowOtherExit, (L.RecvPacket[11] & own) != 0 ? "您的金币不够，请更换房间或充值后继续游戏！"
                                                                  : "您的金币不够，请领取低保或充值后继续游戏！");
-        if (AskHook<int>(h.PropSettlePhase, 0) == 1)
-            CallHook(h.SetClosePropAfterSettle);
+        if (L.PropSettlePhase == 1)
+            L.ClosePropAfterSettle = plat::VbTrue;
         else if (PropActive(c))
             CallHook(L.Hooks.CloseProp, 0);
         L.LoginTaskOn = false;
@@ -434,10 +442,10 @@ void ApplySeatInfo(Client& c) {
         }
     }
     for (int v = 0; v <= 3; ++v) {
-        if (t.SeatView[v].SeatFlag != s.DealerSeat) continue;
+        if (t.SeatView[v].SeatFlag != c.link.DealerSeat) continue;
         t.SeatView[v].Dealer = plat::VbTrue;
-        const int d0 = s.JoinDice[0];
-        const int d1 = s.JoinDice[1];
+        const int d0 = c.link.JoinDice[0];
+        const int d1 = c.link.JoinDice[1];
         const long long front = (plat::Mod(v + 13 - d0, 4) * 17 + d0 + d1) * 2 % WallPositions;
         t.WallFront = static_cast<Integer>(front < 0 ? front + WallPositions : front);
         t.WallBack = static_cast<Integer>((t.WallFront + 134) % WallPositions);
@@ -604,6 +612,7 @@ void OnUserInfo(Client& c, CommandRecord& cmd) {
     }
 
     if (AskHook<bool>(h.ShuffleRunning, false) || L.ShufflePending != 0) {
+        CallHook(h.StopShuffleTimer);
         CallHook(h.HideShuffle);
         L.ShufflePending = 0;
     }
@@ -677,7 +686,9 @@ void OnUserLeft(Client& c, CommandRecord&) {
     // The first character is always taken; the server may send it one higher.
     Packet first;
     first[0] = static_cast<Byte>(p[8] == 1 ? p[16] - 1 : p[16]);
-    const std::string account = OneBytePerCharText(first, 0, 1) + OneBytePerCharText(p, 17, 15);
+    // A zero first character stays in the text, so such a name never matches an account.
+    const std::string lead = first[0] == 0 ? std::string(1, '\0') : OneBytePerCharText(first, 0, 1);
+    const std::string account = lead + OneBytePerCharText(p, 17, 15);
     if (account == t.SeatView[0].Account) EndProgram(c);
 
     for (int v = 1; v <= 3; ++v) {
@@ -693,8 +704,8 @@ void OnUserLeft(Client& c, CommandRecord&) {
         if (PropActive(c)) CallHook(c.seats.Hooks.ClearUser, v);
         DropSeatWealth(c, v, true);
     }
-    if (PropActive(c) && L.InGame != 0 && c.seats.PropSeatReset != 0) {
-        c.seats.PropSeatReset = 0;
+    if (PropActive(c) && L.InGame != 0 && L.PropSeatReset != 0) {
+        L.PropSeatReset = 0;
         for (int v = 1; v <= 3; ++v) {
             CallHook(c.seats.Hooks.RecState, 2, false, v);
             f.Tou[v].SetVisible(true);

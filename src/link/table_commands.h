@@ -47,10 +47,14 @@ struct SetUserinfoArgs {
 // and answers false / 0.
 struct SeatCommandHooks {
     // The seat-shuffle display (ImgShuffle, LblShuffle, TimerShuffle; WebBrowser2 is on the main form).
-    std::function<void()> PlaceShuffle;        // the join set-up places the countdown and shuffle widgets
-    std::function<void()> StartShuffle;        // shown and running at once
+    // The join set-up places ImgShuffle at (136, 520) scaled, LblShuffle on it and WebBrowser2 under it.
+    std::function<void()> PlaceShuffle;
+    // Shown and running at once: the two in front, TimerShuffle at 300 ms, the first of ShuffleTexts, the
+    // advertisement page ShuffleAdUrl in WebBrowser2.
+    std::function<void()> StartShuffle;
     std::function<bool()> ShuffleRunning;      // TimerShuffle enabled or LblShuffle visible
-    std::function<void()> HideShuffle;         // TimerShuffle off, LblShuffle and ImgShuffle hidden
+    std::function<void()> StopShuffleTimer;    // TimerShuffle off
+    std::function<void()> HideShuffle;         // LblShuffle and ImgShuffle hidden
     // frmOtherExit with the caption, shown as a notice (topmost, centred over the main window).
     std::function<void(const std::string& caption)> ShowOtherExit;
     // Hero (the round list) and Score (the settlement sheet) centred over the main window and shown.
@@ -67,7 +71,7 @@ struct SeatCommandHooks {
     std::function<void()> ActivateMainForm;
     std::function<void()> UnloadMainForm;
     // The item plug-in: allowed by the command line (PropAllowed = 1), started, its object present, the
-    // members the seats call, its state, and its settlement phase.
+    // members the seats call, and its state.
     std::function<bool()> PropAllowed;
     std::function<void()> InitProp;
     std::function<bool()> PropObjectExists;
@@ -76,11 +80,10 @@ struct SeatCommandHooks {
     std::function<void(int kind, bool on, int view)> RecState;
     std::function<void(const std::string& file)> Ainit;
     std::function<void(int state)> SetPropState;
-    std::function<int()> PropSettlePhase;
-    std::function<void()> SetClosePropAfterSettle;
 };
 
-// State of these commands.
+// State of these commands. The dealer seat and dice of a joined table, PropSeatReset and the plug-in's
+// settlement phase are the link's (LinkState).
 struct SeatCommandState {
     SeatCommandHooks Hooks;
     // A watcher's four user-information packets; a slot is free while its byte 3 (the command) is 0.
@@ -88,17 +91,11 @@ struct SeatCommandState {
     // Voice slots given at the current seat draw.
     plat::VbArray<Integer, 0, 3> MaleVoiceUsed;
     plat::VbArray<Integer, 0, 3> FemaleVoiceUsed;
-    // Dealer seat bit and the two dice of a table joined while a hand runs (written by the table-info command).
-    Byte DealerSeat = 0;
-    plat::VbArray<Integer, 0, 1> JoinDice;
     plat::VbArray<PlayerInfoRec, 0, 3> PlayerInfo;
-    // -1 from a new hand until the first user-left command that finds the plug-in active in a started game.
-    Integer PropSeatReset = 0;
     // -1 once the ready button was pressed; cleared by a user-left command while a join is pending.
     Integer ReadyClicked = 0;
-    // The seat-shuffle texts and the advertisement page shown with them.
+    // The seat-shuffle texts (the advertisement page shown with them is the link's ShuffleAdUrl).
     plat::VbArray<std::string, 0, 3> ShuffleTexts;
-    std::string ShuffleAdUrl;
 };
 
 // ---- the player records ----

@@ -7,9 +7,9 @@ namespace qm {
 
 Form1::Form1(plat::Desktop& desktop, Importer& importer)
     : plat::Form(desktop, "Form1"), lMessage(*this, "lMessage"), cmdReg(*this, "cmdReg"), importer_(importer) {
-    // Twips, 15 to a pixel: a 320 x 160 pixel window.
+    // Twips, 15 to a pixel: a 320 x 160 pixel window in the middle of the screen.
     SetCaption("Register");
-    Move(0, 0, 4800, 2400);
+    Move((desktop.ScreenWidthTwips() - 4800) / 2, (desktop.ScreenHeightTwips() - 2400) / 2, 4800, 2400);
     lMessage.Move(240, 240, 4320, 480);
     lMessage.SetAlignment(2);
     lMessage.SetFontSize(12);
@@ -19,6 +19,11 @@ Form1::Form1(plat::Desktop& desktop, Importer& importer)
     OnLoad = [this] { Form_Load(importer_); };
     OnActivate = [this] { Form_Activate(importer_); };
     cmdReg.OnClick = [this] { cmdReg_Click(importer_); };
+    // Closing the window after a refused write ends the program, as closing its last form does. After a clean
+    // write the form unloads on its way to the success message, and the program ends after that message.
+    OnUnload = [this](int&) {
+        if (importer_.ErrorCount != 0) GetDesktop().GetLoop().Quit();
+    };
     FinishDesign();
 
     importer_.SetMessageCaption = [this](const std::string& text) { lMessage.SetCaption(text); };

@@ -28,11 +28,6 @@ int main() {
     plat::Registry registry;
     qm::Importer importer(registry, process);
     qm::Form1 form(desktop, importer);
-    // Closing the window after a refused write ends the program, as closing its last form would. After a clean
-    // write the form unloads on its way to the success message, and the program ends after that message.
-    form.OnUnload = [&loop, &importer](int&) {
-        if (importer.ErrorCount != 0) loop.Quit();
-    };
     form.Show(); // a clean write ends the program here
     if (desktop.Backend().Headless()) {
         // Nobody can press the button of a window that is not shown: say why and let the caller retry.

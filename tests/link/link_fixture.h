@@ -150,6 +150,7 @@ protected:
             [&] { return Winsock1(c).State() == plat::WinsockControl::sckConnected; }, 5000);
     }
 
+public:
     static Packet MakePacket(Byte cmd, Byte seat = 0, std::vector<std::uint16_t> args = {}) {
         Packet p;
         p[3] = cmd;
@@ -160,6 +161,7 @@ protected:
         }
         return p;
     }
+protected:
     void Receive(const Packet& p) { AppendReceived(c, p.data(), p.size()); }
 
     void InstallRecorders() {

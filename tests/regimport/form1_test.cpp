@@ -1,7 +1,6 @@
 // The importer's window on a headless desktop: what the player sees and what the button does.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +10,7 @@
 #include "platform/core/loop.h"
 #include "platform/core/process.h"
 #include "platform/core/registry.h"
+#include "platform/core/temp_dir.h"
 #include "platform/ui/desktop.h"
 #include "regimport/form1.h"
 
@@ -19,9 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Form1Test, AFailedWriteLeavesTheWindowAndItsButtonFinishesTheSetup) {
-    std::string name = (fs::temp_directory_path() / "qm-form1-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(name.data()));
-    const fs::path dir = name;
+    qmtest::TempDir tmp;
+    const fs::path& dir = tmp.Path();
     std::ofstream(dir / "blocked") << "x";
 
     plat::ManualClock clock;
@@ -46,6 +45,12 @@ TEST(Form1Test, AFailedWriteLeavesTheWindowAndItsButtonFinishesTheSetup) {
     EXPECT_EQ(form.cmdReg.Caption(), "导入注册表");
     EXPECT_EQ(importer.ErrorCount, 1);
     EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(loop.QuitRequested());
+
+    // Pressing the button while the refusal lasts keeps the window.
+    desktop.ClickControl(form.cmdReg);
+    EXPECT_TRUE(form.Visible());
+    EXPECT_TRUE(boxes.empty());
 
     fs::remove(dir / "blocked");
     try {
@@ -57,8 +62,27 @@ TEST(Form1Test, AFailedWriteLeavesTheWindowAndItsButtonFinishesTheSetup) {
     EXPECT_FALSE(form.Loaded());
     EXPECT_EQ(boxes, std::vector<std::string>{"安装程序|VarrowTolvane导入注册表成功|0"});
     EXPECT_EQ(registry.GetStringValue(std::string(qm::kRegKey), "pathname"), "/opt/varrow");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    // The form went on the way to the message, which does not stop the program's loop.
+    EXPECT_FALSE(loop.QuitRequested());
+}
+
+TEST(Form1Test, ClosingTheWindowAfterARefusalEndsTheProgramsLoop) {
+    qmtest::TempDir tmp;
+    const fs::path& dir = tmp.Path();
+    std::ofstream(dir / "blocked") << "x";
+
+    plat::ManualClock clock;
+    plat::Loop loop(clock);
+    plat::Process process;
+    process.ThrowOnEnd();
+    plat::Desktop desktop(loop, &process);
+    plat::Registry registry(dir / "blocked" / "registry");
+    qm::Importer importer(registry, process);
+    qm::Form1 form(desktop, importer);
+    form.Show();
+    ASSERT_EQ(importer.ErrorCount, 1);
+    form.Unload();
+    EXPECT_TRUE(loop.QuitRequested());
 }
 
 } // namespace

@@ -1,36 +1,20 @@
 // The importer against a registry in a temporary folder, with the window and the message box recorded.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/process.h"
 #include "platform/core/registry.h"
+#include "platform/core/temp_dir.h"
 #include "regimport/importer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string name = (fs::temp_directory_path() / "qm-regimport-XXXXXX").string();
-        if (!::mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = name;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // The importer wired to a recording window: every hook call lands in `events`, in order.
 class ImporterTest : public ::testing::Test {
@@ -67,7 +51,7 @@ protected:
         return registry.GetStringValue(std::string(qm::kRegKey), name);
     }
 
-    TempDir tmp;
+    qmtest::TempDir tmp;
     fs::path root = tmp.Path() / "registry";
     plat::Registry registry{root};
     plat::Process process;

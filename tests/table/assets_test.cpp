@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -74,12 +75,14 @@ TEST(AssetsTest, EveryNamedGifIsThereInItsSize) {
         }
     }
     EXPECT_EQ(named.size(), 320u);
-    // Nothing else in the GIF range: a role without a picture must keep the control's old one.
-    for (int id = 0; id <= 2000; ++id)
-        if (!named.count(id)) {
-            EXPECT_FALSE(plat::HasResource(id, "GIF")) << id;
-        }
-    EXPECT_FALSE(plat::HasResource(PictureId(NoPicture), "GIF"));
+    // Nothing else is compiled in: a role without a picture must keep the control's old one. The folder is what
+    // the program embeds (other tests of this executable register stand-ins of their own, so the resource table
+    // here may hold more).
+    std::set<int> compiled;
+    for (const auto& entry : std::filesystem::directory_iterator(QM_ASSET_PICTURES))
+        if (entry.path().extension() == ".gif") compiled.insert(std::stoi(entry.path().stem().string()));
+    EXPECT_EQ(compiled, named);
+    EXPECT_FALSE(compiled.count(PictureId(NoPicture)));
 }
 
 TEST(AssetsTest, EveryTableEntryNamesAPictureOrNone) {

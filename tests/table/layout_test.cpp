@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "table/dice.h"
+#include "table/resets.h"
 #include "table/table_fixture.h"
+#include "table/wall.h"
 
 namespace qm::test {
 namespace {
@@ -288,6 +291,56 @@ TEST(LayoutStartValuesTest, ClearsTheFlagsItOwns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScales, LayoutTest, ::testing::Values(1.0f, kSmall),
+                         [](const auto& info) { return info.param < 1.0f ? "Small" : "Full"; });
+
+} // namespace
+} // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// A new hand as the dispatcher starts it, drawn through the compositor: the laid-out table with the wall built,
+// the dice rolled, the wild tiles announced, the indicator turned and the wall gap opened.
+class RenderTest : public ScaledTableTest {};
+
+TEST_P(RenderTest, DrawsTheTableOfANewHand) {
+    ClearTable(c);
+    ResetTableView(c);
+    ResetGameState(c);
+    ResetTableView(c);
+    BuildWall(c);
+    DiceArray dice;
+    dice[0] = 3, dice[1] = 5, dice[2] = 2, dice[3] = 4;
+    RollDice(c, dice, 2);
+    c.table.WallFront = 62; // dealer at the bottom with these dice
+    c.table.WallBack = 60;
+    for (int i = 0; i <= 1; ++i) {
+        LoadGifResource(c.pictures.DiceResultPictures[dice[i] - 1], "GIF", f.imgsezi[i]);
+        f.imgsezi[i].SetVisible(true);
+    }
+    dice[0] = 2, dice[1] = 3;
+    RollDice(c, dice, 1);
+    c.table.IndicatorPos = 52;
+    c.table.IndicatorTile = 0x25;
+    ShowIndicatorFace(c, c.table.IndicatorPos);
+    LoadGifResource(c.pictures.TilePictures[PictureIndex(4, 0x25)], "GIF", f.QVP_Image);
+    f.QVP_Image.SetVisible(true);
+    LoadGifResource(c.pictures.TilePictures[PictureIndex(4, 0x24)], "GIF", f.QV_Image[0]);
+    LoadGifResource(c.pictures.TilePictures[PictureIndex(4, 0x26)], "GIF", f.QV_Image[1]);
+    f.QV_Image[0].SetVisible(true);
+    f.QV_Image[1].SetVisible(true);
+    OpenWallGap(c, 1, 10, 61);
+
+    f.Show();
+    const std::string path =
+        std::string(QM_BINARY_DIR) + "/table_new_hand_" + (Small() ? "small" : "full") + ".png";
+    ASSERT_TRUE(f.SaveFramePng(path));
+    const plat::Frame& frame = f.ComposedFrame();
+    EXPECT_EQ(frame.Width(), Small() ? 800 : 1024);
+    EXPECT_EQ(frame.Height(), Small() ? 600 : 768);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScales, RenderTest, ::testing::Values(1.0f, kSmall),
                          [](const auto& info) { return info.param < 1.0f ? "Small" : "Full"; });
 
 } // namespace

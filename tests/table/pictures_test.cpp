@@ -140,7 +140,7 @@ TEST_F(LoadGifResourceTest, AFailedLoadKeepsThePictureThatWasThere) {
         const char* why;
     } cases[] = {
         {1500, "GIF", "the no-picture marker"},
-        {121, "GIF", "an id no table names"},
+        {606, "GIF", "an id no table names"},
         {9901, "GIF", "bytes that are no picture"},
         {201, "PNG", "another resource type"},
     };

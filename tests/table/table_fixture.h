@@ -103,6 +103,7 @@ inline void LayOut(Client& c, float scale) {
         // An 800 x 600 screen: the window and the table area cover it.
         f.Move(0, 0, 800 * 15, 600 * 15);
         f.Pic1.Move(0, 0, 800 * 15, 600 * 15);
+        f.Pic1.SetPicture(f.Pic2.Picture());
         f.Host.Move(6, 192);
         f.Zhuang.Move(45, 192);
         f.Time_Img.Move(6, 223);

@@ -63,8 +63,10 @@ struct FakeClient {
             auto due = game.NextDue();
             now = due ? std::max(now, *due) : now + 100;
             game.Advance(now);
-            tilesAlwaysAccounted &= game.HandsPlayed() > 0 || game.CurrentPhase() == Game::Phase::WaitReady ||
-                                    game.TilesAccounted() == 136;
+            // While a hand is played no tile is lost or made twice.
+            auto phase = game.CurrentPhase();
+            if (phase == Game::Phase::Turn || phase == Game::Phase::Claim || phase == Game::Phase::HandOver)
+                tilesAlwaysAccounted &= game.TilesAccounted() == 136;
         }
         return done();
     }

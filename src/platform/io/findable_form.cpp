@@ -3,7 +3,9 @@
 
 namespace plat {
 
-FindableForm::FindableForm(WindowLink& link, Form& form) : link_(link), form_(form) { Refresh(); }
+FindableForm::FindableForm(WindowLink& link, Form& form) : link_(link), form_(form) {
+    Refresh();
+}
 
 FindableForm::~FindableForm() {
     if (hwnd_) link_.DestroyWindow(hwnd_);

@@ -56,8 +56,8 @@ typedef struct qm_dispatch_vtbl {
     void (*release)(qm_dispatch* self);
     /* Calls a member by name (compared without regard to ASCII case). args[0..argc-1] are the caller's
      * variables, by reference; *result starts Empty. Returns QM_OK, QM_E_UNKNOWN_MEMBER or QM_E_FAILED. */
-    int32_t (*invoke)(qm_dispatch* self, const char* member, qm_variant* const* args, int32_t argc,
-                      qm_variant* result, qm_error* error);
+    int32_t (*invoke)(qm_dispatch* self, const char* member, qm_variant* const* args, int32_t argc, qm_variant* result,
+                      qm_error* error);
 } qm_dispatch_vtbl;
 
 struct qm_dispatch {
@@ -87,8 +87,7 @@ typedef struct qm_host_api {
     int32_t (*set_object)(qm_variant* v, qm_dispatch* object); /* the host takes its own reference */
 
     /* Arrays. dims is 1 or 2; lbound and count have dims entries. */
-    int32_t (*array_info)(const qm_variant* v, int32_t* elem_type, int32_t* dims, int32_t lbound[2],
-                          int32_t count[2]);
+    int32_t (*array_info)(const qm_variant* v, int32_t* elem_type, int32_t* dims, int32_t lbound[2], int32_t count[2]);
     /* Makes v a new zero-filled array (ReDim). */
     int32_t (*set_array)(qm_variant* v, int32_t elem_type, int32_t dims, const int32_t lbound[2],
                          const int32_t count[2]);

@@ -37,15 +37,22 @@ struct HostError {
 // The module whose member is running: objects it hands back keep it loaded.
 thread_local const std::shared_ptr<PluginModule>* tlCallee = nullptr;
 
-Variant* V(qm_variant* v) { return reinterpret_cast<Variant*>(v); }
-const Variant* V(const qm_variant* v) { return reinterpret_cast<const Variant*>(v); }
+Variant* V(qm_variant* v) {
+    return reinterpret_cast<Variant*>(v);
+}
+const Variant* V(const qm_variant* v) {
+    return reinterpret_cast<const Variant*>(v);
+}
 
-bool IsWhole(int32_t t) { return t == QM_VT_BOOLEAN || t == QM_VT_BYTE || t == QM_VT_INTEGER || t == QM_VT_LONG; }
-bool IsReal(int32_t t) { return t == QM_VT_SINGLE || t == QM_VT_DOUBLE; }
+bool IsWhole(int32_t t) {
+    return t == QM_VT_BOOLEAN || t == QM_VT_BYTE || t == QM_VT_INTEGER || t == QM_VT_LONG;
+}
+bool IsReal(int32_t t) {
+    return t == QM_VT_SINGLE || t == QM_VT_DOUBLE;
+}
 
 // Runs a host operation for the module: run-time errors become result codes, nothing throws across.
-template <class F>
-int32_t Guard(F&& f) {
+template <class F> int32_t Guard(F&& f) {
     try {
         return f();
     } catch (const RuntimeError& e) {
@@ -55,7 +62,9 @@ int32_t Guard(F&& f) {
     }
 }
 
-int32_t HType(const qm_variant* v) { return v ? static_cast<int32_t>(V(v)->Type()) : QM_VT_EMPTY; }
+int32_t HType(const qm_variant* v) {
+    return v ? static_cast<int32_t>(V(v)->Type()) : QM_VT_EMPTY;
+}
 
 int32_t HGetInt(const qm_variant* v, int64_t* out) {
     if (!v || !out) return QM_E_ARG;
@@ -152,7 +161,8 @@ int32_t HSetString(qm_variant* v, const char* s, size_t len) {
 
 int32_t HSetPicture(qm_variant* v, const uint8_t* data, size_t len) {
     if (!v || (!data && len)) return QM_E_ARG;
-    *V(v) = Variant::Picture(std::string(reinterpret_cast<const char*>(data ? data : reinterpret_cast<const uint8_t*>("")), len));
+    *V(v) = Variant::Picture(
+        std::string(reinterpret_cast<const char*>(data ? data : reinterpret_cast<const uint8_t*>("")), len));
     return QM_OK;
 }
 
@@ -267,12 +277,10 @@ void HSetError(qm_error* error, int32_t number, const char* text) {
 }
 
 const qm_host_api kHostApi = {
-    QM_PLUGIN_ABI_VERSION, sizeof(qm_host_api),
-    HType, HGetInt, HGetReal, HGetString, HGetPicture, HGetObject,
-    HSetEmpty, HSetInt, HSetReal, HSetString, HSetPicture, HSetObject,
-    HArrayInfo, HSetArray,
-    HGetElemInt, HGetElemReal, HGetElemString, HSetElemInt, HSetElemReal, HSetElemString,
-    HSetError,
+    QM_PLUGIN_ABI_VERSION, sizeof(qm_host_api), HType,        HGetInt,        HGetReal,    HGetString,
+    HGetPicture,           HGetObject,          HSetEmpty,    HSetInt,        HSetReal,    HSetString,
+    HSetPicture,           HSetObject,          HArrayInfo,   HSetArray,      HGetElemInt, HGetElemReal,
+    HGetElemString,        HSetElemInt,         HSetElemReal, HSetElemString, HSetError,
 };
 
 bool ValidProgId(std::string_view id) {
@@ -316,9 +324,9 @@ Variant PluginObject::Invoke(std::string_view member, std::span<Variant* const> 
     HostError err;
     const auto* saved = tlCallee;
     tlCallee = &module_;
-    const int32_t rc = dispatch_->vtbl->invoke(dispatch_, name.c_str(), argv.data(), static_cast<int32_t>(argv.size()),
-                                               reinterpret_cast<qm_variant*>(&result),
-                                               reinterpret_cast<qm_error*>(&err));
+    const int32_t rc =
+        dispatch_->vtbl->invoke(dispatch_, name.c_str(), argv.data(), static_cast<int32_t>(argv.size()),
+                                reinterpret_cast<qm_variant*>(&result), reinterpret_cast<qm_error*>(&err));
     tlCallee = saved;
     if (rc == QM_OK) return result;
     if (rc == QM_E_UNKNOWN_MEMBER)
@@ -334,7 +342,9 @@ PluginHost::PluginHost(Registry& registry, std::filesystem::path programFolder)
 
 PluginHost::~PluginHost() = default;
 
-const qm_host_api& PluginHost::HostApi() { return kHostApi; }
+const qm_host_api& PluginHost::HostApi() {
+    return kHostApi;
+}
 
 std::shared_ptr<PluginModule> PluginHost::LoadChecked(const std::filesystem::path& path) {
     auto refuse = [&](const std::string& why) -> std::shared_ptr<PluginModule> {
@@ -353,31 +363,27 @@ std::shared_ptr<PluginModule> PluginHost::LoadChecked(const std::filesystem::pat
 
     if (auto it = modules_.find(real); it != modules_.end()) return it->second;
 
-    // Check and load the very file that was opened, so it cannot be swapped between the two.
     const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return refuse(std::strerror(errno));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return refuse("not a regular file");
-    }
-    if (st.st_uid != ::geteuid() && st.st_uid != 0) {
-        ::close(fd);
-        return refuse("module file is owned by another user");
-    }
-    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
-        ::close(fd);
-        return refuse("module file is writable by group or others");
-    }
-    const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
+    const bool statted = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!statted || !S_ISREG(st.st_mode)) return refuse("not a regular file");
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) return refuse("module file is owned by another user");
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) return refuse("module file is writable by group or others");
+    // Loaded by its real path: the loader tells modules apart by path and file, so two modules never share one
+    // image (a /proc/self/fd name would be reused by the next module opened on the same descriptor number).
     auto module = std::make_shared<PluginModule>();
     module->path = real;
-    module->handle = ::dlopen(fdPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ::close(fd);
+    module->handle = ::dlopen(real.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module->handle) {
         const char* e = ::dlerror();
         return refuse(std::string("cannot load: ") + (e ? e : "unknown error"));
     }
+    // The file loaded must still be the file checked.
+    struct stat now {};
+    if (::stat(real.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+        return refuse("module file changed while it was loaded");
     module->entry = reinterpret_cast<qm_plugin_entry_fn>(::dlsym(module->handle, QM_PLUGIN_ENTRY_NAME));
     if (!module->entry) return refuse("no entry point");
     qm_plugin_info info{};
@@ -386,7 +392,7 @@ std::shared_ptr<PluginModule> PluginHost::LoadChecked(const std::filesystem::pat
     if (info.abi_version != QM_PLUGIN_ABI_VERSION)
         return refuse("ABI version " + std::to_string(info.abi_version) + ", expected " +
                       std::to_string(QM_PLUGIN_ABI_VERSION));
-    for (int i = 0; info.prog_ids && info.prog_ids[i] && i < 64; ++i) {
+    for (int i = 0; info.prog_ids && i < 64 && info.prog_ids[i]; ++i) {
         std::string id(info.prog_ids[i]);
         if (!ValidProgId(id)) return refuse("invalid identifier " + id);
         module->progIds.push_back(std::move(id));

@@ -39,8 +39,7 @@ public:
     // An unknown member raises ErrNo::ObjectDoesNotSupport; a failure inside the module raises the error the
     // module reported (kErrAutomation when it gave none).
     Variant Invoke(std::string_view member, std::span<Variant* const> args);
-    template <class... A>
-    Variant Call(std::string_view member, A&... args) {
+    template <class... A> Variant Call(std::string_view member, A&... args) {
         if constexpr (sizeof...(A) == 0) {
             return Invoke(member, {});
         } else {

@@ -19,8 +19,7 @@ std::uint32_t Le32(const std::string& b, std::size_t at) {
 }
 
 std::uint16_t Le16(const std::string& b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                      static_cast<unsigned char>(b[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 bool Fail(std::string* error, const char* why) {

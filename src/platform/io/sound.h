@@ -37,7 +37,7 @@ class SoundBuffer {
 public:
     virtual ~SoundBuffer() = default;
     virtual bool Play(std::uint32_t flags) = 0; // 0 once, DSBPLAY_LOOPING looping; returns at once
-    virtual bool Stop() = 0;                     // keeps the play position
+    virtual bool Stop() = 0;                    // keeps the play position
     virtual bool SetCurrentPosition(std::uint32_t bytes) = 0;
     // Hundredths of a decibel, DSBVOLUME_MIN..DSBVOLUME_MAX; outside that range the call fails.
     virtual bool SetVolume(std::int32_t hundredthsDb) = 0;

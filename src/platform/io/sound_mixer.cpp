@@ -138,6 +138,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<SoundSystem> MakeMixerSoundSystem() { return std::make_unique<MixerSystem>(); }
+std::unique_ptr<SoundSystem> MakeMixerSoundSystem() {
+    return std::make_unique<MixerSystem>();
+}
 
 } // namespace plat

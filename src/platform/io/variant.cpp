@@ -10,12 +10,16 @@ namespace plat {
 
 namespace {
 
-[[noreturn]] void TypeMismatch() { Raise(ErrNo::TypeMismatch, "Type mismatch"); }
+[[noreturn]] void TypeMismatch() {
+    Raise(ErrNo::TypeMismatch, "Type mismatch");
+}
 
 bool IsWholeType(VariantType t) {
     return t == VariantType::Boolean || t == VariantType::Byte || t == VariantType::Integer || t == VariantType::Long;
 }
-bool IsRealType(VariantType t) { return t == VariantType::Single || t == VariantType::Double; }
+bool IsRealType(VariantType t) {
+    return t == VariantType::Single || t == VariantType::Double;
+}
 
 // The range check of storing a whole number into a typed slot.
 long long CheckWhole(VariantType t, long long v) {
@@ -122,8 +126,12 @@ void VariantArray::Init(VariantType elem, int dims, const int lbound[2], const i
         strings_.assign(static_cast<std::size_t>(total), std::string());
 }
 
-bool VariantArray::IsWhole() const { return IsWholeType(elem_); }
-bool VariantArray::IsReal() const { return IsRealType(elem_); }
+bool VariantArray::IsWhole() const {
+    return IsWholeType(elem_);
+}
+bool VariantArray::IsReal() const {
+    return IsRealType(elem_);
+}
 
 int VariantArray::LBound(int dim) const {
     if (dim < 1 || dim > dims_) Raise(ErrNo::SubscriptOutOfRange, "Subscript out of range");
@@ -205,13 +213,15 @@ void VariantArray::SetString(int i, std::string v, int j) {
 std::vector<std::uint8_t> VariantArray::Bytes() const {
     if (elem_ != VariantType::Byte) TypeMismatch();
     std::vector<std::uint8_t> out(ints_.size());
-    for (std::size_t k = 0; k < ints_.size(); ++k) out[k] = static_cast<std::uint8_t>(ints_[k]);
+    for (std::size_t k = 0; k < ints_.size(); ++k)
+        out[k] = static_cast<std::uint8_t>(ints_[k]);
     return out;
 }
 
 VariantArray VariantArray::FromBytes(const std::vector<std::uint8_t>& bytes) {
     VariantArray a(VariantType::Byte, 0, static_cast<int>(bytes.size()));
-    for (std::size_t k = 0; k < bytes.size(); ++k) a.ints_[k] = bytes[k];
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        a.ints_[k] = bytes[k];
     return a;
 }
 
@@ -320,7 +330,8 @@ double Variant::AsDouble() const {
         const char* s = str_.c_str();
         char* end = nullptr;
         const double d = std::strtod(s, &end);
-        while (end && *end == ' ') ++end;
+        while (end && *end == ' ')
+            ++end;
         if (end == s || (end && *end != '\0')) TypeMismatch();
         return d;
     }

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 namespace plat {
 
 namespace {
@@ -143,14 +142,16 @@ std::string WindowLink::SocketName(std::string_view caption) {
             h *= prime;
         }
         name += 'h';
-        for (int i = 31; i >= 0; --i) name += hex[static_cast<unsigned>(h >> (i * 4)) & 15];
+        for (int i = 31; i >= 0; --i)
+            name += hex[static_cast<unsigned>(h >> (i * 4)) & 15];
     }
     return name + ".sock";
 }
 
 std::filesystem::path WindowLink::DefaultDirectory() {
     if (const char* d = std::getenv("QM_WINDOW_DIR"); d && *d) return d;
-    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && x[0] == '/') return std::filesystem::path(x) / "qmrox-windows";
+    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && x[0] == '/')
+        return std::filesystem::path(x) / "qmrox-windows";
     return "/tmp/qmrox-windows-" + std::to_string(::geteuid());
 }
 
@@ -179,11 +180,15 @@ WindowLink::WindowLink(Loop& loop, std::filesystem::path directory)
 }
 
 WindowLink::~WindowLink() {
-    while (!own_.empty()) DestroyWindow(own_.begin()->first);
-    while (!conns_.empty()) CloseConnection(conns_.begin()->first);
+    while (!own_.empty())
+        DestroyWindow(own_.begin()->first);
+    while (!conns_.empty())
+        CloseConnection(conns_.begin()->first);
 }
 
-std::filesystem::path WindowLink::SocketPath(std::string_view caption) const { return dir_ / SocketName(caption); }
+std::filesystem::path WindowLink::SocketPath(std::string_view caption) const {
+    return dir_ / SocketName(caption);
+}
 
 int WindowLink::ConnectTo(std::string_view caption, int timeoutMs) const {
     if (!available_) return -1;

@@ -125,7 +125,7 @@ private:
     uid_t uid_;
     Hwnd nextHwnd_ = 0x10000;
     std::map<Hwnd, std::unique_ptr<OwnWindow>> own_;
-    std::map<std::string, Hwnd> remote_;     // caption -> handle handed out for it
+    std::map<std::string, Hwnd> remote_; // caption -> handle handed out for it
     std::map<Hwnd, std::string> remoteCaption_;
     std::uint64_t nextConn_ = 1;
     std::map<std::uint64_t, std::unique_ptr<Connection>> conns_;

@@ -19,10 +19,13 @@ namespace plat {
 namespace {
 
 constexpr int kResolvePollMs = 5;
+constexpr long kResolveRealWaitNs = 5 * 1000 * 1000;
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr int kMaxReadsPerEvent = 64;
 
-ssize_t DefaultWrite(int fd, const void* data, std::size_t size) { return ::send(fd, data, size, MSG_NOSIGNAL); }
+ssize_t DefaultWrite(int fd, const void* data, std::size_t size) {
+    return ::send(fd, data, size, MSG_NOSIGNAL);
+}
 
 int ErrorNumberFor(int err) {
     switch (err) {
@@ -35,7 +38,9 @@ int ErrorNumberFor(int err) {
     }
 }
 
-std::string ErrorText(int err) { return std::strerror(err); }
+std::string ErrorText(int err) {
+    return std::strerror(err);
+}
 
 } // namespace
 
@@ -97,7 +102,9 @@ WinsockControl::~WinsockControl() {
     }
 }
 
-void WinsockControl::SetWriteFunction(WriteFunction fn) { write_ = fn ? std::move(fn) : WriteFunction(DefaultWrite); }
+void WinsockControl::SetWriteFunction(WriteFunction fn) {
+    write_ = fn ? std::move(fn) : WriteFunction(DefaultWrite);
+}
 
 void WinsockControl::Connect(std::string host, std::int32_t port) {
     SetRemoteHost(std::move(host));
@@ -149,6 +156,13 @@ void WinsockControl::Connect() {
 
 void WinsockControl::PollResolve() {
     if (!resolve_) return;
+    if (loop_.GetClock().IsManual()) {
+        // The manual clock moves in jumps: give the lookup real time, or the connect limit would pass before
+        // any lookup could finish.
+        const gaicb* list[1] = {&resolve_->cb};
+        timespec wait{0, kResolveRealWaitNs};
+        gai_suspend(list, 1, &wait);
+    }
     int rc = gai_error(&resolve_->cb);
     if (rc == EAI_INPROGRESS) {
         resolvePoll_ = loop_.After(kResolvePollMs, [this] {

@@ -33,8 +33,8 @@ public:
     static constexpr int sckTimedout = 10060;
     static constexpr int sckConnectionRefused = 10061;
     static constexpr int sckHostNotFound = 11001;
-    static constexpr int sckBadState = 40006;     // SendData while not connected
-    static constexpr int sckInvalidOp = 40020;    // Connect while not closed
+    static constexpr int sckBadState = 40006;  // SendData while not connected
+    static constexpr int sckInvalidOp = 40020; // Connect while not closed
 
     // A connect that has not succeeded by then fails; unsent bytes of a closed socket get this long to leave.
     static constexpr int kConnectLimitMs = 10000;

@@ -53,13 +53,16 @@ struct PluginTest : ::testing::Test {
     fs::path InstallGood() { return Install(QM_SCRIPTED_MODULE, program, "scripted.so", fs::perms(0644)); }
     std::shared_ptr<plat::PluginObject> Create() {
         EXPECT_TRUE(host.RegisterModule(InstallGood())) << host.LastError();
-        return host.CreateObject(kProgId);
+        auto o = host.CreateObject(kProgId);
+        o->Call("QmClear");
+        return o;
     }
     std::vector<std::string> Calls(plat::PluginObject& o) {
         const Variant v = o.Call("QmCalls");
         std::vector<std::string> out;
         const VariantArray& a = v.GetArray();
-        for (int i = a.LBound(); i <= a.UBound(); ++i) out.push_back(a.GetString(i));
+        for (int i = a.LBound(); i <= a.UBound(); ++i)
+            out.push_back(a.GetString(i));
         return out;
     }
 };
@@ -89,10 +92,8 @@ TEST_F(PluginTest, MembersChangeTheirByReferenceArguments) {
     VariantArray grid(VariantType::Long, 1, 2, 0, 3);
     grid.SetInt(2, 99, 1);
     Variant script[] = {
-        Variant::String("GetItem"), Variant::Boolean(true),
-        Variant::Long(1), Variant::String("宝石"),
-        Variant::Long(2), Variant::Array(grid),
-        Variant::Long(3), Variant::Double(2.5),
+        Variant::String("GetItem"), Variant::Boolean(true), Variant::Long(1), Variant::String("宝石"),
+        Variant::Long(2),           Variant::Array(grid),   Variant::Long(3), Variant::Double(2.5),
     };
     o->Call("QmScript", script[0], script[1], script[2], script[3], script[4], script[5], script[6], script[7]);
 
@@ -109,8 +110,7 @@ TEST_F(PluginTest, MembersChangeTheirByReferenceArguments) {
     EXPECT_EQ(table.GetArray().GetInt(2, 1), 99);
     EXPECT_EQ(ratio.Type(), VariantType::Double);
     EXPECT_EQ(ratio.AsDouble(), 2.5);
-    EXPECT_EQ(Calls(*o), std::vector<std::string>{
-                             "getitem(Integer 2, String \"old\", Byte(0 To 2), Long 0)"});
+    EXPECT_EQ(Calls(*o), std::vector<std::string>{"getitem(Integer 2, String \"old\", Byte(0 To 2), Long 0)"});
 }
 
 TEST_F(PluginTest, UnknownMembersAndFailuresRaise) {
@@ -145,6 +145,9 @@ TEST_F(PluginTest, ObjectsKeepTheModuleLoaded) {
 }
 
 TEST_F(PluginTest, UnsafeModuleFilesAreRefused) {
+    // With a good module already loaded, so that no later module can be mistaken for it.
+    auto loaded = Create();
+    ASSERT_TRUE(loaded);
     struct Case {
         const char* name;
         std::function<fs::path()> make;
@@ -171,14 +174,15 @@ TEST_F(PluginTest, UnsafeModuleFilesAreRefused) {
              return program / ".." / "elsewhere" / "up.so";
          },
          "outside the program folder"},
-        {"a directory", [&] {
+        {"a directory",
+         [&] {
              fs::create_directory(program / "dir.so");
              return program / "dir.so";
          },
          "not a regular file"},
         {"missing", [&] { return program / "missing.so"; }, "not found"},
-        {"another ABI version",
-         [&] { return Install(QM_SCRIPTED_MODULE_OLDABI, program, "old.so", fs::perms(0644)); }, "ABI version 99"},
+        {"another ABI version", [&] { return Install(QM_SCRIPTED_MODULE_OLDABI, program, "old.so", fs::perms(0644)); },
+         "ABI version 99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -130,8 +130,8 @@ TEST_F(WebTest, HandlersMayNavigateAgainAndThePanelMayGoAway) {
     web.Navigate("http://a.example.com/");
     loop.Pump();
     loop.Pump();
-    EXPECT_EQ(events, (std::vector<std::string>{"DownloadComplete", "NavigateError file:///x " +
-                                                                        std::to_string(WebBrowser::kInvalidUrl)}));
+    EXPECT_EQ(events, (std::vector<std::string>{"DownloadComplete",
+                                                "NavigateError file:///x " + std::to_string(WebBrowser::kInvalidUrl)}));
     auto gone = std::make_unique<PanelForm>(desktop);
     bool fired = false;
     gone->web.OnDocumentComplete = [&](const std::string&) { fired = true; };

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ostream>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,7 +38,9 @@ struct Message {
     unsigned msg;
     long w, l;
     bool operator==(const Message&) const = default;
-    friend void PrintTo(const Message& m, std::ostream* os) { *os << "{" << m.msg << ", " << m.w << ", " << m.l << "}"; }
+    friend void PrintTo(const Message& m, std::ostream* os) {
+        *os << "{" << m.msg << ", " << m.w << ", " << m.l << "}";
+    }
 };
 
 mode_t ModeOf(const fs::path& p) {
@@ -69,7 +71,10 @@ TEST(WindowDirectory, IsCreatedPrivateAndRefusedWhenNotOurs) {
     EXPECT_FALSE(WindowLink::PreparePrivateDirectory(link, &why)) << "a symlink is not our directory";
 
     const fs::path file = tmp / "file";
-    { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fclose(f);
+    }
     EXPECT_FALSE(WindowLink::PreparePrivateDirectory(file, &why));
 
     EXPECT_FALSE(WindowLink::PreparePrivateDirectory("relative/dir", &why));
@@ -279,7 +284,8 @@ TEST_F(WindowTest, TwoProcessesFindEachOtherAndTalkBothWays) {
 
     // A sent restore returns once the peer's procedure has handled it, with its result.
     EXPECT_EQ(link.SendMessage(h, win::WM_SYSCOMMAND, win::SC_RESTORE, 0), kPeerSysCommandAnswer);
-    EXPECT_EQ(peer.NextLine(), "msg " + std::to_string(win::WM_SYSCOMMAND) + " " + std::to_string(win::SC_RESTORE) + " 0");
+    EXPECT_EQ(peer.NextLine(),
+              "msg " + std::to_string(win::WM_SYSCOMMAND) + " " + std::to_string(win::SC_RESTORE) + " 0");
 
     // Once the peer's process has ended its window is gone.
     ASSERT_TRUE(link.PostMessage(h, win::WM_CLOSE, 0, 0));

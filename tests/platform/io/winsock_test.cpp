@@ -99,7 +99,8 @@ std::string ReadBytes(int fd, std::size_t want) {
 
 std::string Pattern(std::size_t n, int seed) {
     std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 31 + static_cast<std::size_t>(seed)) & 0xFF);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 31 + static_cast<std::size_t>(seed)) & 0xFF);
     return s;
 }
 
@@ -166,6 +167,14 @@ TEST_F(SocketTest, ConnectThatNeverCompletesFailsAtTheLimit) {
     EXPECT_EQ(ws.State(), WinsockControl::sckError);
     EXPECT_EQ(events, std::vector<std::string>{"Error " + std::to_string(WinsockControl::sckTimedout)});
     EXPECT_EQ(clock.NowMs() - start, static_cast<std::uint64_t>(WinsockControl::kConnectLimitMs));
+}
+
+TEST_F(SocketTest, ConnectsByHostName) {
+    Fd listener = BoundSocket(4);
+    ws.Connect("localhost", PortOf(listener.Get()));
+    ASSERT_TRUE(loop.RunUntil([&] { return Settled(); }, 20000));
+    EXPECT_EQ(ws.State(), WinsockControl::sckConnected);
+    EXPECT_EQ(events, std::vector<std::string>{"Connect"});
 }
 
 TEST_F(SocketTest, BadTargetsFailThroughTheErrorEvent) {

@@ -40,8 +40,12 @@ struct Value {
     std::vector<std::string> strings;
 };
 
-bool IsWhole(int32_t t) { return t == QM_VT_BOOLEAN || t == QM_VT_BYTE || t == QM_VT_INTEGER || t == QM_VT_LONG; }
-bool IsReal(int32_t t) { return t == QM_VT_SINGLE || t == QM_VT_DOUBLE; }
+bool IsWhole(int32_t t) {
+    return t == QM_VT_BOOLEAN || t == QM_VT_BYTE || t == QM_VT_INTEGER || t == QM_VT_LONG;
+}
+bool IsReal(int32_t t) {
+    return t == QM_VT_SINGLE || t == QM_VT_DOUBLE;
+}
 
 Value Read(const qm_variant* v) {
     Value out;
@@ -115,19 +119,32 @@ void Write(qm_variant* v, const Value& x) {
 
 const char* TypeName(int32_t t) {
     switch (t) {
-    case QM_VT_EMPTY: return "Empty";
-    case QM_VT_MISSING: return "Missing";
-    case QM_VT_BOOLEAN: return "Boolean";
-    case QM_VT_BYTE: return "Byte";
-    case QM_VT_INTEGER: return "Integer";
-    case QM_VT_LONG: return "Long";
-    case QM_VT_SINGLE: return "Single";
-    case QM_VT_DOUBLE: return "Double";
-    case QM_VT_STRING: return "String";
-    case QM_VT_ARRAY: return "Array";
-    case QM_VT_PICTURE: return "Picture";
-    case QM_VT_OBJECT: return "Object";
-    default: return "?";
+    case QM_VT_EMPTY:
+        return "Empty";
+    case QM_VT_MISSING:
+        return "Missing";
+    case QM_VT_BOOLEAN:
+        return "Boolean";
+    case QM_VT_BYTE:
+        return "Byte";
+    case QM_VT_INTEGER:
+        return "Integer";
+    case QM_VT_LONG:
+        return "Long";
+    case QM_VT_SINGLE:
+        return "Single";
+    case QM_VT_DOUBLE:
+        return "Double";
+    case QM_VT_STRING:
+        return "String";
+    case QM_VT_ARRAY:
+        return "Array";
+    case QM_VT_PICTURE:
+        return "Picture";
+    case QM_VT_OBJECT:
+        return "Object";
+    default:
+        return "?";
     }
 }
 
@@ -137,7 +154,8 @@ std::string Describe(const Value& x) {
     if (x.type == QM_VT_BOOLEAN) return x.i ? "Boolean True" : "Boolean False";
     if (IsWhole(x.type)) return std::string(TypeName(x.type)) + " " + std::to_string(x.i);
     if (IsReal(x.type)) {
-        std::snprintf(buf, sizeof buf, "%.15g", x.type == QM_VT_SINGLE ? static_cast<double>(static_cast<float>(x.r)) : x.r);
+        std::snprintf(buf, sizeof buf, "%.15g",
+                      x.type == QM_VT_SINGLE ? static_cast<double>(static_cast<float>(x.r)) : x.r);
         return std::string(TypeName(x.type)) + " " + buf;
     }
     if (x.type == QM_VT_STRING) return "String \"" + x.s + "\"";
@@ -155,7 +173,8 @@ std::string Describe(const Value& x) {
 
 std::string Fold(const char* s) {
     std::string out(s ? s : "");
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -181,7 +200,8 @@ int32_t Control(const std::string& name, qm_variant* const* args, int32_t argc, 
         if (argc < 2 || argc % 2 != 0) return bad("QmScript(member, result [, argIndex, value]...)");
         Scripted s;
         s.result = Read(args[1]);
-        for (int32_t k = 2; k + 1 < argc; k += 2) s.writes.emplace_back(static_cast<int32_t>(Read(args[k]).i), Read(args[k + 1]));
+        for (int32_t k = 2; k + 1 < argc; k += 2)
+            s.writes.emplace_back(static_cast<int32_t>(Read(args[k]).i), Read(args[k + 1]));
         gScript[Fold(Read(args[0]).s.c_str())] = std::move(s);
         return QM_OK;
     }
@@ -215,7 +235,9 @@ struct Object {
     int refs = 1;
 };
 
-void AddRef(qm_dispatch* self) { ++reinterpret_cast<Object*>(self)->refs; }
+void AddRef(qm_dispatch* self) {
+    ++reinterpret_cast<Object*>(self)->refs;
+}
 
 void Release(qm_dispatch* self) {
     auto* o = reinterpret_cast<Object*>(self);
@@ -230,7 +252,8 @@ int32_t Invoke(qm_dispatch*, const char* member, qm_variant* const* args, int32_
         const int32_t rc = Control(name, args, argc, result, error, handled);
         if (handled) return rc;
         std::string call = std::string(member ? member : "") + "(";
-        for (int32_t k = 0; k < argc; ++k) call += (k ? ", " : "") + Describe(Read(args[k]));
+        for (int32_t k = 0; k < argc; ++k)
+            call += (k ? ", " : "") + Describe(Read(args[k]));
         gCalls.push_back(call + ")");
         auto it = gScript.find(name);
         if (it == gScript.end()) return QM_E_UNKNOWN_MEMBER;
@@ -254,9 +277,8 @@ const char* const kProgIds[] = {QM_TEST_PROG_ID, nullptr};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) qm_dispatch* qm_plugin_entry(uint32_t, const qm_host_api* host,
-                                                                               const char* prog_id,
-                                                                               qm_plugin_info* info) {
+extern "C" __attribute__((visibility("default"))) qm_dispatch*
+qm_plugin_entry(uint32_t, const qm_host_api* host, const char* prog_id, qm_plugin_info* info) {
     if (info) {
         info->abi_version = QM_TEST_ABI_VERSION;
         info->prog_ids = kProgIds;
