@@ -2,10 +2,10 @@
 
 #include "link/dispatcher.h"
 #include "link/hand_commands.h"
+#include "link/link_hooks.h"
 #include "link/play_commands.h"
 #include "link/result_commands.h"
 #include "link/session_commands.h"
-#include "link/link_hooks.h"
 #include "link/table_commands.h"
 #include "window/client.h"
 
@@ -13,7 +13,9 @@ namespace qm {
 
 namespace {
 
-bool PropActive(const Client& c) { return AskHook<int>(c.link.Hooks.PropState, 0) >= 1; }
+bool PropActive(const Client& c) {
+    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
+}
 
 void ItemRelay(Client& c, CommandRecord&) {
     if (PropActive(c)) CallHook(c.link.Hooks.RecMsg, c.link.RecvPacket);
@@ -38,19 +40,19 @@ CommandTable DefaultCommandTable() {
     CommandTable t{};
     // Commands the client interprets. An entry without a handler is one whose work is not built yet: its
     // packets are dropped until it is.
-    t[1] = Handled();  // deal
-    t[2] = Handled();  // discard
-    t[3] = Handled();  // seat name (collected by the receive step); the fourth assigns the seats
-    t[4] = Handled();  // new hand
-    t[5] = Handled();  // draw
-    t[6] = Handled();  // prompt
-    t[7] = Handled();  // operation
-    t[9] = Handled();  // hand result
+    t[1] = Handled();                // deal
+    t[2] = Handled();                // discard
+    t[3] = Handled();                // seat name (collected by the receive step); the fourth assigns the seats
+    t[4] = Handled();                // new hand
+    t[5] = Handled();                // draw
+    t[6] = Handled();                // prompt
+    t[7] = Handled();                // operation
+    t[9] = Handled();                // hand result
     t[14] = Handled({}, {}, 0b1110); // wild tiles: Arg(1..3) are tile codes
-    t[15] = Handled(); // reveal hand
-    t[16] = Handled(); // table state
-    t[17] = Handled(); // settlement
-    t[18] = Handled(); // login result
+    t[15] = Handled();               // reveal hand
+    t[16] = Handled();               // table state
+    t[17] = Handled();               // settlement
+    t[18] = Handled();               // login result
     t[19] = Handled(ChatShown);
     t[20] = Handled(); // user information
     t[21] = Handled(); // user left

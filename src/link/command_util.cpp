@@ -1,7 +1,7 @@
 #include "link/command_util.h"
 
-#include "platform/core/text.h"
 #include "link/link_hooks.h"
+#include "platform/core/text.h"
 #include "table/resets.h"
 #include "table/sound.h"
 #include "table/tile_flight.h"
@@ -19,7 +19,9 @@ void PlayEffect(Client& c, Integer n) {
     SetWaveVolume(c, 3000);
 }
 
-MainForm* Form(Client& c) { return c.mainForm.get(); }
+MainForm* Form(Client& c) {
+    return c.mainForm.get();
+}
 
 void LinkClearTable(Client& c) {
     if (c.link.Hooks.ClearTable)
@@ -60,13 +62,18 @@ void LinkMinimizeMainForm(Client& c) {
 
 std::uint64_t ReadUInt64LE(const Packet& p, int at) {
     std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[at + i];
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | p[at + i];
     return v;
 }
 
-std::int64_t ReadInt64LE(const Packet& p, int at) { return static_cast<std::int64_t>(ReadUInt64LE(p, at)); }
+std::int64_t ReadInt64LE(const Packet& p, int at) {
+    return static_cast<std::int64_t>(ReadUInt64LE(p, at));
+}
 
-std::uint32_t ReadUInt16BE(const Packet& p, int at) { return (static_cast<std::uint32_t>(p[at]) << 8) | p[at + 1]; }
+std::uint32_t ReadUInt16BE(const Packet& p, int at) {
+    return (static_cast<std::uint32_t>(p[at]) << 8) | p[at + 1];
+}
 
 std::uint32_t ReadUInt32BE(const Packet& p, int at) {
     return (static_cast<std::uint32_t>(p[at]) << 24) | (static_cast<std::uint32_t>(p[at + 1]) << 16) |

@@ -8,7 +8,9 @@ namespace qm {
 
 namespace {
 
-bool PropActive(const Client& c) { return AskHook<int>(c.link.Hooks.PropState, 0) >= 1; }
+bool PropActive(const Client& c) {
+    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
+}
 
 void PassToPlugin(Client& c) {
     if (PropActive(c)) CallHook(c.link.Hooks.RecMsg, c.link.RecvPacket);
@@ -50,9 +52,13 @@ void DispatchCommand(Client& c, CommandRecord& cmd) {
     RunEntry(c, cmd);
 }
 
-void DispatchWithoutSessionCode(Client& c, CommandRecord& cmd) { RunEntry(c, cmd); }
+void DispatchWithoutSessionCode(Client& c, CommandRecord& cmd) {
+    RunEntry(c, cmd);
+}
 
-bool IsSeatBit(long v) { return v == 1 || v == 2 || v == 4 || v == 8; }
+bool IsSeatBit(long v) {
+    return v == 1 || v == 2 || v == 4 || v == 8;
+}
 
 bool IsTileCode(long code) {
     const long suit = code >> 4;
@@ -63,9 +69,13 @@ bool IsTileCode(long code) {
     return false;
 }
 
-bool IsTileOrNone(long code) { return code == 0 || IsTileCode(code); }
+bool IsTileOrNone(long code) {
+    return code == 0 || IsTileCode(code);
+}
 
-bool IsDie(long v) { return v >= 1 && v <= 6; }
+bool IsDie(long v) {
+    return v >= 1 && v <= 6;
+}
 
 bool IsOperation(long op) {
     return op == 1 || op == 4 || op == 8 || op == 16 || op == 32 || op == 64 || op == 128;

@@ -24,11 +24,13 @@ void DispatchWithoutSessionCode(Client& c, CommandRecord& cmd);
 void KeepSessionCode(Client& c);
 
 // Range checks for the entries' CommandCheck functions.
-bool IsSeatBit(long v);        // 1, 2, 4 or 8
-bool IsTileCode(long code);    // honours 1..7, the three suits 1..9
-bool IsTileOrNone(long code);  // a tile code or 0
-bool IsDie(long v);            // 1..6
-bool IsOperation(long op);     // one of the operation bits
-constexpr bool InRange(long v, long lo, long hi) { return v >= lo && v <= hi; }
+bool IsSeatBit(long v);       // 1, 2, 4 or 8
+bool IsTileCode(long code);   // honours 1..7, the three suits 1..9
+bool IsTileOrNone(long code); // a tile code or 0
+bool IsDie(long v);           // 1..6
+bool IsOperation(long op);    // one of the operation bits
+constexpr bool InRange(long v, long lo, long hi) {
+    return v >= lo && v <= hi;
+}
 
 } // namespace qm

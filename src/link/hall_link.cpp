@@ -16,9 +16,13 @@ namespace qm {
 
 namespace {
 
-bool Connected(Client& c) { return Winsock1(c).State() == plat::WinsockControl::sckConnected; }
+bool Connected(Client& c) {
+    return Winsock1(c).State() == plat::WinsockControl::sckConnected;
+}
 
-bool PropActive(const Client& c) { return AskHook<int>(c.link.Hooks.PropState, 0) >= 1; }
+bool PropActive(const Client& c) {
+    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
+}
 
 void LeaveIfConnected(Client& c) {
     if (!Connected(c)) return;
@@ -92,17 +96,21 @@ long HallWndProc(Client& c, unsigned msg, long wParam, long lParam) {
         ResetTableForHall(c);
         PostToHall(c, GameMsgLeft);
         return 0;
-    case HallMsgConnect: HallConnect(c); return 0;
-    default: return plat::CallWindowProc(L.OldWndProc, msg, wParam, lParam);
+    case HallMsgConnect:
+        HallConnect(c);
+        return 0;
+    default:
+        return plat::CallWindowProc(L.OldWndProc, msg, wParam, lParam);
     }
 }
 
 bool InstallHallWndProc(Client& c) {
     if (!c.mainForm) return false;
     LinkState& L = c.link;
-    L.OldWndProc =
-        c.mainForm->SetWindowProc([&c](unsigned msg, long wParam, long lParam) { return HallWndProc(c, msg, wParam, lParam); });
-    if (L.Windows != nullptr && !L.FindableMain) L.FindableMain = std::make_unique<plat::FindableForm>(*L.Windows, *c.mainForm);
+    L.OldWndProc = c.mainForm->SetWindowProc(
+        [&c](unsigned msg, long wParam, long lParam) { return HallWndProc(c, msg, wParam, lParam); });
+    if (L.Windows != nullptr && !L.FindableMain)
+        L.FindableMain = std::make_unique<plat::FindableForm>(*L.Windows, *c.mainForm);
     return true;
 }
 

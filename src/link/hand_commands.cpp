@@ -19,12 +19,18 @@ namespace {
 
 constexpr int DiceDoubleByte = 16;
 
-bool PropActive(const Client& c) { return AskHook<int>(c.link.Hooks.PropState, 0) >= 1; }
+bool PropActive(const Client& c) {
+    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
+}
 
 // The indicator may name an honour of rank 0: the server's way of saying "the four winds are wild".
-bool IsIndicator(long code) { return IsTileCode(code) || code == 0x10; }
+bool IsIndicator(long code) {
+    return IsTileCode(code) || code == 0x10;
+}
 
-bool CheckSeat(const Client&, const CommandRecord& cmd, const Packet&) { return IsSeatBit(cmd.Seat); }
+bool CheckSeat(const Client&, const CommandRecord& cmd, const Packet&) {
+    return IsSeatBit(cmd.Seat);
+}
 
 bool CheckNewHand(const Client&, const CommandRecord& cmd, const Packet&) {
     if (!IsSeatBit(cmd.Seat)) return false;
@@ -56,7 +62,8 @@ bool CheckTableInfo(const Client&, const CommandRecord& cmd, const Packet&) {
 
 void HideReadyMarks(MainForm* f) {
     if (f == nullptr) return;
-    for (int i = 0; i <= 3; ++i) f->OK[i].SetVisible(false);
+    for (int i = 0; i <= 3; ++i)
+        f->OK[i].SetVisible(false);
 }
 
 void SeatName(Client& c, CommandRecord&) {
@@ -89,7 +96,8 @@ void SeatName(Client& c, CommandRecord&) {
             t.SeatView[v].Account = L.SeatNames[SeatIndex(t.SeatView[v].SeatFlag)];
         }
     if (PropActive(c))
-        for (Integer j = 1; j <= 3; ++j) CallClearUser(c, j);
+        for (Integer j = 1; j <= 3; ++j)
+            CallClearUser(c, j);
 }
 
 void ReleaseHeld(Client& c, Packet& held, Integer flag) {
@@ -104,7 +112,8 @@ void ShowDiceDoubling(Client& c, const CommandRecord& cmd) {
     c.link.DiceDouble = c.link.RecvPacket[DiceDoubleByte];
     if (f == nullptr) return;
     if (c.link.DiceDouble != 0) {
-        for (int i = 0; i <= 2; ++i) f->lbfont[i].SetVisible(false);
+        for (int i = 0; i <= 2; ++i)
+            f->lbfont[i].SetVisible(false);
         f->lblDifen.SetCaption(std::to_string(cmd.Arg[0] + cmd.Arg[1]));
         f->lblDifen.SetVisible(true);
         f->imgBeishu.SetVisible(true);
@@ -173,7 +182,8 @@ void NewHand(Client& c, CommandRecord& cmd) {
     if (f != nullptr) BuildWall(c);
 
     t.SeatView[dealer].Dealer = -1;
-    for (int j = 0; j <= 3; ++j) L.Dice[j] = cmd.Arg[j];
+    for (int j = 0; j <= 3; ++j)
+        L.Dice[j] = cmd.Arg[j];
     if (f != nullptr) RollDice(c, L.Dice, 2);
     t.WallFront = DealStartPosition(static_cast<Integer>(dealer), L.Dice);
     t.WallBack = static_cast<Integer>((t.WallFront + 134) % 136);
@@ -225,7 +235,8 @@ void WildTilesCmd(Client& c, CommandRecord& cmd) {
     t.IndicatorPos = static_cast<Integer>((t.WallBack - 2 * diceSum + 2 + 136) % 136);
     if (f != nullptr) RollDice(c, L.Dice, 1);
     if (cmd.Arg[3] >= 0x10 && cmd.Arg[3] <= 0x14) {
-        for (int j = 0; j <= 3; ++j) t.WildTiles[j] = static_cast<Integer>(0x11 + j);
+        for (int j = 0; j <= 3; ++j)
+            t.WildTiles[j] = static_cast<Integer>(0x11 + j);
     } else {
         t.WildTiles[0] = cmd.Arg[1];
         t.WildTiles[1] = cmd.Arg[2];
@@ -245,14 +256,16 @@ void WildTilesCmd(Client& c, CommandRecord& cmd) {
 void RevealHandCmd(Client& c, CommandRecord& cmd) {
     cmd.Seat = static_cast<Byte>(cmd.Seat & 15);
     TileArgs tiles;
-    for (int j = 0; j <= 3; ++j) tiles[j] = cmd.Arg[j];
+    for (int j = 0; j <= 3; ++j)
+        tiles[j] = cmd.Arg[j];
     CallRevealHand(c, cmd.Seat, tiles);
 }
 
 void TableInfo(Client& c, CommandRecord& cmd) {
     LinkState& L = c.link;
     MainForm* f = Form(c);
-    for (int i = 0; i <= 2; ++i) c.window.AnNiuLocked[i] = true;
+    for (int i = 0; i <= 2; ++i)
+        c.window.AnNiuLocked[i] = true;
     LinkClearTable(c);
     LinkResetTableView(c);
     LinkResetGameState(c);

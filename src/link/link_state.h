@@ -98,15 +98,15 @@ struct LinkState {
     Integer HoldDispatch = 0;
 
     // ---- countdowns ----
-    Integer Countdown = 0;     // seconds left, shown in Number
-    Integer TurnLimit = 8;     // seconds the own seat gets for a decision
-    Integer OwnCountdown = 0;  // -1 while the running countdown belongs to the own seat
-    Integer InputState = 0;    // 0 waiting, 1 a choice row is open, 2 acted, 3 timed out
-    Integer OpSent = 0;        // -1 once the own answer to the current prompt was sent
-    Integer AllowedOps = 0;    // operations the own seat may take in the current prompt
-    Integer TimeoutCount = 0;  // own time-outs in a row
-    Integer TimeoutLimit = 0;  // time-outs after which the table hides as by the boss key; 0 never
-    Integer BossKeyed = 0;     // the boss key hides the game
+    Integer Countdown = 0;    // seconds left, shown in Number
+    Integer TurnLimit = 8;    // seconds the own seat gets for a decision
+    Integer OwnCountdown = 0; // -1 while the running countdown belongs to the own seat
+    Integer InputState = 0;   // 0 waiting, 1 a choice row is open, 2 acted, 3 timed out
+    Integer OpSent = 0;       // -1 once the own answer to the current prompt was sent
+    Integer AllowedOps = 0;   // operations the own seat may take in the current prompt
+    Integer TimeoutCount = 0; // own time-outs in a row
+    Integer TimeoutLimit = 0; // time-outs after which the table hides as by the boss key; 0 never
+    Integer BossKeyed = 0;    // the boss key hides the game
 
     // ---- treasure-chest choice ----
     Integer ChestActive = 0;
@@ -139,9 +139,9 @@ struct LinkState {
     Integer Watching = 0;
 
     // ---- hand and table flags ----
-    Integer TableReset = 0;     // -1 once the table was cleared for the next hand
-    Integer InGame = 0;         // 1 once a hand has started
-    Integer HallInGame = 0;     // a hand is being played
+    Integer TableReset = 0; // -1 once the table was cleared for the next hand
+    Integer InGame = 0;     // 1 once a hand has started
+    Integer HallInGame = 0; // a hand is being played
     Integer HandInProgress = 0;
     Integer JoinPending = 0;
     Integer SeatDrawPending = 0;

@@ -1,6 +1,8 @@
 #include "link/play_calls.h"
 
 #include "link/link_hooks.h"
+#include "play/deal.h"
+#include "play/discard.h"
 #include "window/client.h"
 
 namespace qm {
@@ -20,7 +22,14 @@ void CallOnTilesReceived(Client& c, Byte seat, Byte count, TileArgs& tiles) {
     Route(c.link.Hooks.OnTilesReceived, &OnTilesReceived, c, seat, count, tiles);
 }
 void CallOnTileDiscarded(Client& c, Byte seat, Integer tile, Integer lastImage) {
-    Route(c.link.Hooks.OnTileDiscarded, &OnTileDiscarded, c, seat, tile, lastImage);
+    // The procedure reads the tile in play (LastTileImage) itself.
+    if (c.link.Hooks.OnTileDiscarded)
+        c.link.Hooks.OnTileDiscarded(seat, tile, lastImage);
+    else
+        OnTileDiscarded(c, seat, tile);
+}
+void CallTimeoutDefaultAction(Client& c) {
+    Route(c.link.Hooks.TimeoutDefaultAction, &TimeoutDefaultAction, c);
 }
 void CallShowCall(Client& c, Integer op, Byte seat, CallTiles& tiles) {
     Route(c.link.Hooks.ShowCall, &ShowCall, c, op, seat, tiles);
@@ -45,9 +54,17 @@ void CallShowSettlementSheet(Client& c) {
     if (&BuildSettlementText != nullptr) BuildSettlementText(c);
     if (&ShowSettlement != nullptr) ShowSettlement(c);
 }
-void CallClearPropShow(Client& c) { Route(c.link.Hooks.ClearPropShow, &ClearPropShow, c); }
-void CallClearUser(Client& c, Integer view) { Route(c.link.Hooks.ClearUser, &ClearUser, c, view); }
-void CallInitShowEnd(Client& c) { Route(c.link.Hooks.InitShowEnd, &InitShowEnd, c); }
-void CallClearPropScoreData(Client& c) { Route(c.link.Hooks.ClearPropScoreData, &ClearPropScoreData, c); }
+void CallClearPropShow(Client& c) {
+    Route(c.link.Hooks.ClearPropShow, &ClearPropShow, c);
+}
+void CallClearUser(Client& c, Integer view) {
+    Route(c.link.Hooks.ClearUser, &ClearUser, c, view);
+}
+void CallInitShowEnd(Client& c) {
+    Route(c.link.Hooks.InitShowEnd, &InitShowEnd, c);
+}
+void CallClearPropScoreData(Client& c) {
+    Route(c.link.Hooks.ClearPropScoreData, &ClearPropScoreData, c);
+}
 
 } // namespace qm

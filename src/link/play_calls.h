@@ -14,15 +14,13 @@ struct Client;
 using TileArgs = plat::VbArray<Integer, 0, 3>;
 using CallTiles = plat::VbArray<Integer, 0, 2>;
 
-// ---- own-table play (src/play) ----
-// Lays `count` tiles (4 in a deal round, 1 for a draw) from the wall into the seat's hand.
-[[gnu::weak]] void OnTilesReceived(Client& c, Byte seat, Byte count, TileArgs& tiles);
-// A seat's discard: voice, bubble, the tile to the table centre.
-[[gnu::weak]] void OnTileDiscarded(Client& c, Byte seat, Integer tile, Integer lastImage);
+// ---- own-table play (src/play; OnTilesReceived and OnTileDiscarded are in play/deal.h and play/discard.h) ----
 // A claim or win of any seat.
 [[gnu::weak]] void ShowCall(Client& c, Integer op, Byte seat, CallTiles& tiles);
 // Another seat's concealed tiles.
 [[gnu::weak]] void RevealHand(Client& c, Byte seat, TileArgs& tiles);
+// The move made when the own countdown runs out: pass open claims, discard the drawn tile.
+[[gnu::weak]] void TimeoutDefaultAction(Client& c);
 
 // ---- watcher view (src/watch) ----
 [[gnu::weak]] void WatchGiveTiles(Client& c, Byte seat, Byte count, TileArgs& tiles);
@@ -41,6 +39,7 @@ using CallTiles = plat::VbArray<Integer, 0, 2>;
 
 void CallOnTilesReceived(Client& c, Byte seat, Byte count, TileArgs& tiles);
 void CallOnTileDiscarded(Client& c, Byte seat, Integer tile, Integer lastImage);
+void CallTimeoutDefaultAction(Client& c);
 void CallShowCall(Client& c, Integer op, Byte seat, CallTiles& tiles);
 void CallRevealHand(Client& c, Byte seat, TileArgs& tiles);
 void CallWatchGiveTiles(Client& c, Byte seat, Byte count, TileArgs& tiles);

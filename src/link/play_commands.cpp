@@ -17,7 +17,9 @@ constexpr int DealTilesFirst = 16;
 constexpr int CountdownByte = 100;
 
 // The deal's tile codes, reduced to their low byte.
-Integer DealTile(const Packet& p, int k) { return p[DealTilesFirst + 2 * k]; }
+Integer DealTile(const Packet& p, int k) {
+    return p[DealTilesFirst + 2 * k];
+}
 
 bool CheckDeal(const Client&, const CommandRecord& cmd, const Packet& p) {
     const Integer n = cmd.Arg[1];
@@ -32,10 +34,15 @@ bool CheckDiscard(const Client&, const CommandRecord& cmd, const Packet&) {
 }
 
 bool CheckDraw(const Client&, const CommandRecord& cmd, const Packet&) {
-    return IsSeatBit(cmd.Seat) && IsTileOrNone(cmd.Arg[0]);
+    if (!IsSeatBit(cmd.Seat)) return false;
+    for (int j = 0; j <= 3; ++j)
+        if (!IsTileOrNone(cmd.Arg[j])) return false;
+    return true;
 }
 
-bool CheckPrompt(const Client&, const CommandRecord& cmd, const Packet&) { return IsSeatBit(cmd.Seat); }
+bool CheckPrompt(const Client&, const CommandRecord& cmd, const Packet&) {
+    return IsSeatBit(cmd.Seat);
+}
 
 bool CheckOperation(const Client&, const CommandRecord& cmd, const Packet&) {
     if (!IsSeatBit(cmd.Seat) || !IsOperation(cmd.Arg[0])) return false;
@@ -55,18 +62,21 @@ void Deal(Client& c, CommandRecord& cmd) {
             f->operZ[i].SetEnabled(false);
         }
     plat::VbArray<Integer, 0, 11> tiles;
-    for (int k = 0; k < 12; ++k) tiles[k] = DealTile(p, k);
+    for (int k = 0; k < 12; ++k)
+        tiles[k] = DealTile(p, k);
     c.table.DiscardClaimed = 0;
     const Byte own = SeatIndex(c.table.SeatView[0].SeatFlag);
     const int rounds = cmd.Arg[1] / 4;
     for (int g = 0; g < rounds; ++g) {
-        for (int j = 0; j <= 3; ++j) cmd.Arg[j] = tiles[4 * g + j];
+        for (int j = 0; j <= 3; ++j)
+            cmd.Arg[j] = tiles[4 * g + j];
         for (int k = 0; k <= 3; ++k) {
             cmd.Seat = SeatBit(static_cast<Byte>((own + k) % 4));
             PlayEffect(c, SoundTake);
             // Each seat gets its own copy: the procedure may write into the array.
             TileArgs given;
-            for (int j = 0; j <= 3; ++j) given[j] = cmd.Arg[j];
+            for (int j = 0; j <= 3; ++j)
+                given[j] = cmd.Arg[j];
             if (L.Watching != 0)
                 CallWatchGiveTiles(c, cmd.Seat, 4, given);
             else
@@ -102,7 +112,8 @@ void Discard(Client& c, CommandRecord& cmd) {
 
 void Draw(Client& c, CommandRecord& cmd) {
     TileArgs tiles;
-    for (int j = 0; j <= 3; ++j) tiles[j] = cmd.Arg[j];
+    for (int j = 0; j <= 3; ++j)
+        tiles[j] = cmd.Arg[j];
     if (c.link.Watching != 0)
         CallWatchGiveTiles(c, cmd.Seat, 1, tiles);
     else
@@ -141,12 +152,15 @@ void Prompt(Client& c, CommandRecord& cmd) {
     if ((cmd.Seat & 15) == (own & 15)) {
         L.OpSent = 0;
         L.InputState = 0;
-        for (int i = 0; i <= 4; ++i) L.OfferedOps[i] = 0;
+        for (int i = 0; i <= 4; ++i)
+            L.OfferedOps[i] = 0;
         OfferOwnOperations(c, static_cast<Integer>(cmd.Arg[0] & 0xFF));
         if (plat::Mod(t.SeatView[0].ConcealedCount - 2, 3) == 0) t.MayDiscard = -1;
         L.Countdown = L.BossKeyed != 0 ? 1 : (seconds < 3 ? 8 : seconds);
         L.OwnCountdown = -1;
-        if (f != nullptr) f->Time_Img.Move(f->Imgwealth.Left(), f->Imgwealth.Top() + static_cast<float>(plat::RoundHalfEven(200 * sy)));
+        if (f != nullptr)
+            f->Time_Img.Move(f->Imgwealth.Left(),
+                             f->Imgwealth.Top() + static_cast<float>(plat::RoundHalfEven(200 * sy)));
     } else {
         const Integer view = ViewOfPacketSeat(c, cmd.Seat);
         cmd.Seat = static_cast<Byte>(view);
@@ -155,7 +169,8 @@ void Prompt(Client& c, CommandRecord& cmd) {
         if (f != nullptr) {
             plat::Image& clock = f->Time_Img;
             if (view == 1) {
-                clock.Move(f->Host.Left(), f->Host.Top() + f->Host.Height() + static_cast<float>(plat::RoundHalfEven(20 * sy)));
+                clock.Move(f->Host.Left(),
+                           f->Host.Top() + f->Host.Height() + static_cast<float>(plat::RoundHalfEven(20 * sy)));
             } else if (view == 2) {
                 clock.Move(f->Tou[2].Left() - static_cast<float>(plat::RoundHalfEven(20 * sx)),
                            f->Host.Top() - static_cast<float>(plat::RoundHalfEven(40 * sy)));
@@ -181,13 +196,15 @@ void Prompt(Client& c, CommandRecord& cmd) {
 void Operation(Client& c, CommandRecord& cmd) {
     LinkState& L = c.link;
     CallTiles tiles;
-    for (int j = 0; j <= 2; ++j) tiles[j] = cmd.Arg[j + 1];
+    for (int j = 0; j <= 2; ++j)
+        tiles[j] = cmd.Arg[j + 1];
     if (L.Watching != 0) {
         CallWatchShowCall(c, cmd.Arg[0], cmd.Seat, tiles);
         return;
     }
     if (cmd.Arg[0] == OpHu)
-        for (int k = 0; k <= 3; ++k) L.HuKind[k] = L.RecvPacket[16 + k];
+        for (int k = 0; k <= 3; ++k)
+            L.HuKind[k] = L.RecvPacket[16 + k];
     CallShowCall(c, cmd.Arg[0], cmd.Seat, tiles);
 }
 
@@ -199,14 +216,20 @@ CommandEntry Entry(CommandHandler h, CommandCheck check, std::uint8_t tileArgs) 
 
 int ClaimButtonOf(int bit) {
     switch (bit) {
-    case OpPass: return 4;
-    case OpChi: return 0;
-    case OpPeng: return 1;
+    case OpPass:
+        return 4;
+    case OpChi:
+        return 0;
+    case OpPeng:
+        return 1;
     case OpKong:
     case OpConcealedKong:
-    case OpAddedKong: return 2;
-    case OpHu: return 3;
-    default: return -1;
+    case OpAddedKong:
+        return 2;
+    case OpHu:
+        return 3;
+    default:
+        return -1;
     }
 }
 

@@ -37,7 +37,9 @@ void Refuse(Client& c, const char* text) {
     Winsock1(c).Close();
 }
 
-void SendBytes(Client& c, const Bytes& bytes) { SendStraight(c, bytes.data(), bytes.size()); }
+void SendBytes(Client& c, const Bytes& bytes) {
+    SendStraight(c, bytes.data(), bytes.size());
+}
 
 void TunnelUp(Client& c, const std::vector<std::uint8_t>& rest) {
     LinkState& L = c.link;
@@ -120,7 +122,8 @@ void ProxySend(Client& c) {
         L.ProxyStep = StepConnectReply;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -131,10 +134,17 @@ void ProxyReceive(Client& c) {
         const std::vector<std::uint8_t> bytes = PendingProxyBytes(L);
         ProxyReply reply;
         switch (L.ProxyStep) {
-        case StepMethodReply: reply = ParseMethodReply(bytes.data(), bytes.size()); break;
-        case StepAuthReply: reply = ParseAuthReply(bytes.data(), bytes.size()); break;
-        case StepConnectReply: reply = ParseConnectReply(bytes.data(), bytes.size()); break;
-        default: return;
+        case StepMethodReply:
+            reply = ParseMethodReply(bytes.data(), bytes.size());
+            break;
+        case StepAuthReply:
+            reply = ParseAuthReply(bytes.data(), bytes.size());
+            break;
+        case StepConnectReply:
+            reply = ParseConnectReply(bytes.data(), bytes.size());
+            break;
+        default:
+            return;
         }
         if (reply.Status == ReplyStatus::Incomplete) return;
         const Byte step = L.ProxyStep;

@@ -13,8 +13,8 @@ namespace {
 // Words removed from every chat line of another player, applied in this order (longer forms before the words
 // they contain).
 constexpr std::array<std::string_view, 15> kFilterWords = {
-    "操你妈", "他妈的", "妈的", "傻逼", "煞笔", "狗日的", "王八蛋", "混蛋", "贱人",
-    "婊子",   "去死",   "白痴", "fuck", "shit", "bitch",
+    "操你妈", "他妈的", "妈的", "傻逼", "煞笔", "狗日的", "王八蛋", "混蛋",
+    "贱人",   "婊子",   "去死", "白痴", "fuck", "shit",   "bitch",
 };
 
 constexpr int kChatTextFirst = 16;
@@ -139,12 +139,14 @@ void DecodeHeader(const Packet& p, CommandRecord& out) {
     out.Reserved = p[5];
     out.Seat = static_cast<Byte>(p[6] & 0xF);
     out.Aux = p[7];
-    for (int j = 0; j <= 3; ++j) out.Arg[j] = WordAt(p, 8 + 2 * j, out.Cmd);
+    for (int j = 0; j <= 3; ++j)
+        out.Arg[j] = WordAt(p, 8 + 2 * j, out.Cmd);
 }
 
 void TakePacket(Client& c) {
     LinkState& L = c.link;
-    for (Long i = 0; i < PacketSize; ++i) L.RecvPacket[i] = L.ReceiveRing[(L.ReceiveRead + i) % RingSize];
+    for (Long i = 0; i < PacketSize; ++i)
+        L.RecvPacket[i] = L.ReceiveRing[(L.ReceiveRead + i) % RingSize];
     L.ReceiveRead = (L.ReceiveRead + PacketSize) % RingSize;
     DecodeHeader(L.RecvPacket, L.RecvCommand);
     if (L.RecvCommand.Cmd == CmdSeatName)
@@ -155,7 +157,8 @@ void TakePacket(Client& c) {
 
 std::string FilterChatText(std::string_view text) {
     std::string out(text);
-    for (std::string_view word : kFilterWords) ReplaceAll(out, word, "");
+    for (std::string_view word : kFilterWords)
+        ReplaceAll(out, word, "");
     return out;
 }
 

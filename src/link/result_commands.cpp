@@ -19,7 +19,9 @@ namespace {
 constexpr std::int64_t kMinInt64 = std::numeric_limits<std::int64_t>::min();
 constexpr std::uint64_t kMaxInt64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
-bool PropActive(const Client& c) { return AskHook<int>(c.link.Hooks.PropState, 0) >= 1; }
+bool PropActive(const Client& c) {
+    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
+}
 
 // The one value whose negation does not fit.
 bool CheckHandResult(const Client&, const CommandRecord& cmd, const Packet& p) {
@@ -29,10 +31,6 @@ bool CheckHandResult(const Client&, const CommandRecord& cmd, const Packet& p) {
 bool CheckSettlement(const Client&, const CommandRecord& cmd, const Packet& p) {
     // The two magnitudes and the room base must fit their fields; the coins must fit a signed 64-bit value.
     return IsSeatBit(cmd.Seat) && p[86] < 128 && p[88] < 128 && p[90] < 128 && ReadUInt64LE(p, 16) <= kMaxInt64;
-}
-
-bool CheckCoins(const Client&, const CommandRecord&, const Packet& p) {
-    return std::isfinite(static_cast<double>(ReadUInt64LE(p, 17)));
 }
 
 void HandResult(Client& c, CommandRecord& cmd) {
@@ -59,7 +57,8 @@ void HandResult(Client& c, CommandRecord& cmd) {
     if (++L.ResultCount < 4) return;
     L.ResultCount = 0;
     std::string gbk;
-    for (int i = 46; i <= 65; ++i) gbk.push_back(p[i] == 0 ? ' ' : static_cast<char>(p[i]));
+    for (int i = 46; i <= 65; ++i)
+        gbk.push_back(p[i] == 0 ? ' ' : static_cast<char>(p[i]));
     L.WinnerLine = plat::Trim(plat::GbkToUtf8(gbk));
 }
 
@@ -100,8 +99,10 @@ void Settlement(Client& c, CommandRecord& cmd) {
     ApplySign(L.SeatScore(v, 1), ReadUInt16BE(p, 86));
     ApplySign(L.SeatScore(v, 5), ReadUInt16BE(p, 88));
     L.RoomBase = static_cast<Long>(ReadUInt32BE(p, 90));
-    for (int k = 0; k <= 3; ++k) L.HuFlags(v, k) = p[94 + k];
-    for (int k = 1; k <= 4; ++k) L.SettleKongs(v, k) = p[39 + k];
+    for (int k = 0; k <= 3; ++k)
+        L.HuFlags(v, k) = p[94 + k];
+    for (int k = 1; k <= 4; ++k)
+        L.SettleKongs(v, k) = p[39 + k];
     // Byte 13 is also the value of the third header pair: the server sends the coin sign there.
     std::int64_t coins = static_cast<std::int64_t>(ReadUInt64LE(p, 16));
     if (p[13] == 0) coins = -coins;
@@ -148,7 +149,9 @@ void ApplyCoins(Client& c, int view, double change) {
     if (MainForm* f = Form(c)) f->Cash[view].SetCaption(CoinsCaption(coins));
 }
 
-void OwnCoins(Client& c, CommandRecord&) { ApplyCoins(c, 0, CoinChange(c.link.RecvPacket)); }
+void OwnCoins(Client& c, CommandRecord&) {
+    ApplyCoins(c, 0, CoinChange(c.link.RecvPacket));
+}
 
 void SeatCoins(Client& c, CommandRecord&) {
     const Packet& p = c.link.RecvPacket;
@@ -166,7 +169,9 @@ CommandEntry Entry(CommandHandler h, CommandCheck check) {
 
 } // namespace
 
-Integer PairValue(Byte value) { return static_cast<Integer>(value >= 129 ? value - 256 : value); }
+Integer PairValue(Byte value) {
+    return static_cast<Integer>(value >= 129 ? value - 256 : value);
+}
 
 std::string CoinsCaption(double coins) {
     char buf[64];
@@ -180,8 +185,8 @@ std::string CoinsCaption(double coins) {
 void InstallResultCommands(CommandTable& t) {
     t[CmdHandResult] = Entry(HandResult, CheckHandResult);
     t[CmdSettlement] = Entry(Settlement, CheckSettlement);
-    t[CmdCoinsChange] = Entry(OwnCoins, CheckCoins);
-    t[CmdSeatCoinsChange] = Entry(SeatCoins, CheckCoins);
+    t[CmdCoinsChange] = Entry(OwnCoins, {});
+    t[CmdSeatCoinsChange] = Entry(SeatCoins, {});
 }
 
 } // namespace qm

@@ -7,6 +7,7 @@
 #include "link/dispatcher.h"
 #include "link/hall_link.h"
 #include "link/link_hooks.h"
+#include "link/play_calls.h"
 #include "link/proxy.h"
 #include "link/receive.h"
 #include "platform/core/process.h"
@@ -31,11 +32,17 @@ constexpr int BossKeyCode = 112; // F1
 // The connect limit of the socket plus a margin: the wait never outlives the socket's own verdict.
 constexpr long long ConnectWaitLimitMs = plat::WinsockControl::kConnectLimitMs + 1000;
 
-bool PropActive(const Client& c) { return AskHook<int>(c.link.Hooks.PropState, 0) >= 1; }
+bool PropActive(const Client& c) {
+    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
+}
 
-Long ReceivedBytes(const LinkState& L) { return (L.ReceiveWrite - L.ReceiveRead + RingSize) % RingSize; }
+Long ReceivedBytes(const LinkState& L) {
+    return (L.ReceiveWrite - L.ReceiveRead + RingSize) % RingSize;
+}
 
-bool WholePacketWaits(const LinkState& L) { return ReceivedBytes(L) >= PacketSize; }
+bool WholePacketWaits(const LinkState& L) {
+    return ReceivedBytes(L) >= PacketSize;
+}
 
 [[noreturn]] void RestoreHallAndEnd(Client& c) {
     LinkRestoreHallWindow(c);
@@ -219,7 +226,7 @@ void TurnCountdown(Client& c) {
         CallHook(h.ShowCountdown, false);
         L.Countdown = L.TurnLimit;
         L.TurnTimerOn = false;
-        CallHook(h.TimeoutDefaultAction);
+        CallTimeoutDefaultAction(c);
     }
 }
 
@@ -242,7 +249,8 @@ void ReadyCountdown(Client& c) {
     }
     QueueCommand(c, CmdTableState, 0, 1);
     if (L.ShufflePending != 0 && L.ShuffleMode != 0) {
-        for (int i = 0; i <= 3; ++i) c.table.SeatView[i].SeatFlag = 0;
+        for (int i = 0; i <= 3; ++i)
+            c.table.SeatView[i].SeatFlag = 0;
         CallHook(h.StartSeatShuffle);
         L.ShuffleStep = 0;
         L.ShufflePending = 0;
@@ -336,9 +344,15 @@ void CreateLinkControls(Client& c) {
     k.Winsock1.OnClose = [&c] { Winsock1_Close(c); };
 }
 
-plat::WinsockControl& Winsock1(Client& c) { return c.link.Controls->Winsock1; }
-plat::Timer& TimerBong(Client& c) { return c.link.Controls->TimerBong; }
-plat::Timer& TimerKeepAlive(Client& c) { return c.link.Controls->TimerKeepAlive; }
+plat::WinsockControl& Winsock1(Client& c) {
+    return c.link.Controls->Winsock1;
+}
+plat::Timer& TimerBong(Client& c) {
+    return c.link.Controls->TimerBong;
+}
+plat::Timer& TimerKeepAlive(Client& c) {
+    return c.link.Controls->TimerKeepAlive;
+}
 
 void StopScheduler(Client& c) {
     TimerBong(c).SetEnabled(false);
@@ -415,9 +429,13 @@ void DropPartialPacket(Client& c) {
     L.ReceiveWrite = (L.ReceiveWrite - partial + RingSize) % RingSize;
 }
 
-void Winsock1_Close(Client& c) { Winsock1(c).Close(); }
+void Winsock1_Close(Client& c) {
+    Winsock1(c).Close();
+}
 
-void TimerKeepAlive_Timer(Client& c) { QueueCommand(c, CmdKeepAlive, 0, 0); }
+void TimerKeepAlive_Timer(Client& c) {
+    QueueCommand(c, CmdKeepAlive, 0, 0);
+}
 
 bool SendStraight(Client& c, const std::uint8_t* bytes, std::size_t count) {
     try {
@@ -433,8 +451,7 @@ ConnectWait WaitForConnected(Client& c) {
     const std::uint64_t seq = L.ConnectSeq;
     plat::WinsockControl& sock = Winsock1(c);
     c.platform.loop->RunUntil(
-        [&] { return L.ConnectSeq != seq || sock.State() != plat::WinsockControl::sckConnecting; },
-        ConnectWaitLimitMs);
+        [&] { return L.ConnectSeq != seq || sock.State() != plat::WinsockControl::sckConnecting; }, ConnectWaitLimitMs);
     if (L.ConnectSeq != seq) return ConnectWait::Superseded;
     return sock.State() == plat::WinsockControl::sckConnected ? ConnectWait::Connected : ConnectWait::Failed;
 }

@@ -43,7 +43,8 @@ void LoginResult(Client& c, CommandRecord& cmd) {
     L.HeldPacket2 = Packet{};
     L.HoldDispatch = 0;
     L.InGame = 0;
-    for (int i = 0; i <= 3; ++i) L.SessionScore[i] = 0;
+    for (int i = 0; i <= 3; ++i)
+        L.SessionScore[i] = 0;
     L.JuNum = 0;
     TimerKeepAlive(c).SetEnabled(true);
     L.Connecting = 0;
@@ -71,7 +72,9 @@ void LoginResult(Client& c, CommandRecord& cmd) {
     }
 }
 
-bool CheckDecision(const Client&, const CommandRecord& cmd, const Packet&) { return IsSeatBit(cmd.Seat); }
+bool CheckDecision(const Client&, const CommandRecord& cmd, const Packet&) {
+    return IsSeatBit(cmd.Seat);
+}
 
 void ShowDecisionClock(Client& c) {
     MainForm* f = Form(c);
@@ -154,13 +157,16 @@ void DealerDecision(Client& c, CommandRecord& cmd) {
         L.SitDealerView = v;
         ShowAnswer(c, v, "36", v + 2);
         return;
-    default: return;
+    default:
+        return;
     }
 }
 
 } // namespace
 
-bool IsWebAddress(std::string_view url) { return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://"); }
+bool IsWebAddress(std::string_view url) {
+    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
 
 void InstallSessionCommands(CommandTable& t) {
     t[CmdLogin] = CommandEntry{CommandKind::Handled, LoginResult, {}, 0};

@@ -4,7 +4,9 @@
 
 namespace qm {
 
-Bytes Socks5Greeting() { return {5, 2, 0, 2}; }
+Bytes Socks5Greeting() {
+    return {5, 2, 0, 2};
+}
 
 std::optional<Bytes> Socks5AuthRequest(std::string_view user, std::string_view password) {
     if (user.size() > 255 || password.size() > 255) return std::nullopt;
@@ -61,13 +63,18 @@ ProxyReply ParseConnectReply(const std::uint8_t* bytes, std::size_t count) {
     if (count < 4) return {};
     std::size_t address = 0;
     switch (bytes[3]) {
-    case 1: address = 4; break;
-    case 4: address = 16; break;
+    case 1:
+        address = 4;
+        break;
+    case 4:
+        address = 16;
+        break;
     case 3:
         if (count < 5) return {};
         address = 1 + static_cast<std::size_t>(bytes[4]);
         break;
-    default: return {ReplyStatus::Refused, count, 0};
+    default:
+        return {ReplyStatus::Refused, count, 0};
     }
     std::size_t size = 4 + address + 2;
     if (count < size) return {};

@@ -54,7 +54,8 @@ std::string PairText(const Packet& p, int first, int chars) {
 // Unsigned little-endian 64-bit value accumulated most significant byte first, as a double.
 double Unsigned64(const Packet& p, int first) {
     double v = 0;
-    for (int i = first + 7; i >= first; --i) v = v * 256 + p[i];
+    for (int i = first + 7; i >= first; --i)
+        v = v * 256 + p[i];
     return v;
 }
 
@@ -74,7 +75,9 @@ std::string NumberText(double v) {
 }
 
 // A caption read back as a number (VB Val): the leading number, 0 when there is none.
-double Val(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double Val(const std::string& text) {
+    return std::strtod(text.c_str(), nullptr);
+}
 
 // The time of day as "h:m:s" without leading zeros.
 std::string TimeOfDay(Client& c) {
@@ -89,11 +92,17 @@ MainForm& Form(Client& c) {
     return *c.mainForm;
 }
 
-const SeatCommandHooks& Hooks(Client& c) { return c.seats.Hooks; }
+const SeatCommandHooks& Hooks(Client& c) {
+    return c.seats.Hooks;
+}
 
-bool PropActive(Client& c) { return AskHook<int>(c.link.Hooks.PropState, 0) >= 1; }
+bool PropActive(Client& c) {
+    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
+}
 
-Integer SeatViewOf(const Client& c, Byte seatBit) { return ViewOfSeat(c.table.SeatView[0].SeatFlag, seatBit); }
+Integer SeatViewOf(const Client& c, Byte seatBit) {
+    return ViewOfSeat(c.table.SeatView[0].SeatFlag, seatBit);
+}
 
 void ResetForNextHand(Client& c) {
     const LinkHooks& h = c.link.Hooks;
@@ -318,7 +327,7 @@ void TableNoCoins(Client& c, const CommandRecord& cmd) {
     if (!ownText.empty()) {
         L.PlayerLeft = plat::VbTrue;
         CallHook(h.ShowOtherExit, (L.RecvPacket[11] & own) != 0 ? "您的金币不够，请更换房间或充值后继续游戏！"
-                                                                 : "您的金币不够，请领取低保或充值后继续游戏！");
+                                                                : "您的金币不够，请领取低保或充值后继续游戏！");
         if (L.PropSettlePhase == 1)
             L.ClosePropAfterSettle = plat::VbTrue;
         else if (PropActive(c))
@@ -371,8 +380,8 @@ void OwnSeatInfo(Client& c) {
     TableState& t = c.table;
     const PlayerRec& me = t.Player[0];
     if (me.Coins > 0 && AskHook<bool>(Hooks(c).PropObjectExists, false)) {
-        TellPlugin(c, {me.Nickname, t.SeatView[0].Account, t.SeatView[0].SeatFlag, 0, me.Credit != 0, me.Sex,
-                       me.Title, me.Avatar});
+        TellPlugin(c, {me.Nickname, t.SeatView[0].Account, t.SeatView[0].SeatFlag, 0, me.Credit != 0, me.Sex, me.Title,
+                       me.Avatar});
         Form(c).Tou[0].SetVisible(false);
         Form(c).Tou[0].SetEnabled(false);
     }
@@ -414,11 +423,13 @@ void ApplySeatInfo(Client& c) {
     SeatCommandState& s = c.seats;
     auto stored = [&s](int k) {
         Packet p;
-        for (int i = 0; i < PacketSize; ++i) p[i] = s.SeatInfoPackets(k, i);
+        for (int i = 0; i < PacketSize; ++i)
+            p[i] = s.SeatInfoPackets(k, i);
         return p;
     };
     plat::VbArray<PlayerRec, 0, 3> recs;
-    for (int k = 0; k <= 3; ++k) ParseUserInfo(recs[k], stored(k));
+    for (int k = 0; k <= 3; ++k)
+        ParseUserInfo(recs[k], stored(k));
     int watched = -1;
     for (int k = 0; k <= 3 && watched < 0; ++k)
         if (recs[k].UserId == t.Player[0].UserId) watched = k;
@@ -606,7 +617,8 @@ void OnUserInfo(Client& c, CommandRecord& cmd) {
 
     if (L.Watching != 0) {
         const int slot = FreeInfoSlot(s);
-        for (int i = 0; i < PacketSize; ++i) s.SeatInfoPackets(slot, i) = p[i];
+        for (int i = 0; i < PacketSize; ++i)
+            s.SeatInfoPackets(slot, i) = p[i];
         if (slot != 3) return;
         ApplySeatInfo(c);
     }
@@ -712,7 +724,8 @@ void OnUserLeft(Client& c, CommandRecord&) {
         }
         CallHook(c.seats.Hooks.Ainit, std::string("newqvp") + ".xml");
     }
-    for (int v = 0; v <= 3; ++v) t.SeatView[v].SeatFlag = 0;
+    for (int v = 0; v <= 3; ++v)
+        t.SeatView[v].SeatFlag = 0;
     if (L.JoinPending != 0) {
         L.JoinPending = 0;
         c.window.AnNiuLocked[2] = false;
@@ -740,7 +753,8 @@ void OnTableClosed(Client& c, CommandRecord&) {
     MainForm& f = Form(c);
     std::string notice = GbkText(L.RecvPacket, 16, 200);
     if (notice.empty()) notice = "有用户退出，请退出重新开始游戏!";
-    for (int v = 0; v <= 3; ++v) f.Tou[v].SetPicture(plat::Picture());
+    for (int v = 0; v <= 3; ++v)
+        f.Tou[v].SetPicture(plat::Picture());
     CallHook(c.seats.Hooks.ShowOtherExit, notice);
     SendLeaveTable(c);
     StopTimerBong(c);
@@ -782,7 +796,9 @@ bool CheckUserLeft(const Client& c, const CommandRecord&, const Packet& packet) 
 }
 
 namespace {
-bool HasMainForm(const Client& c, const CommandRecord&, const Packet&) { return c.mainForm != nullptr; }
+bool HasMainForm(const Client& c, const CommandRecord&, const Packet&) {
+    return c.mainForm != nullptr;
+}
 
 CommandEntry Entry(CommandHandler handler, CommandCheck check) {
     return CommandEntry{CommandKind::Handled, std::move(handler), std::move(check), 0};

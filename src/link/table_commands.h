@@ -52,9 +52,9 @@ struct SeatCommandHooks {
     // Shown and running at once: the two in front, TimerShuffle at 300 ms, the first of ShuffleTexts, the
     // advertisement page ShuffleAdUrl in WebBrowser2.
     std::function<void()> StartShuffle;
-    std::function<bool()> ShuffleRunning;      // TimerShuffle enabled or LblShuffle visible
-    std::function<void()> StopShuffleTimer;    // TimerShuffle off
-    std::function<void()> HideShuffle;         // LblShuffle and ImgShuffle hidden
+    std::function<bool()> ShuffleRunning;   // TimerShuffle enabled or LblShuffle visible
+    std::function<void()> StopShuffleTimer; // TimerShuffle off
+    std::function<void()> HideShuffle;      // LblShuffle and ImgShuffle hidden
     // frmOtherExit with the caption, shown as a notice (topmost, centred over the main window).
     std::function<void(const std::string& caption)> ShowOtherExit;
     // Hero (the round list) and Score (the settlement sheet) centred over the main window and shown.

@@ -16,17 +16,26 @@ Integer HandSlotOf(const Client& c, Integer image) {
     return -1;
 }
 
-bool IsHandImage(const Client& c, Integer image) { return HandSlotOf(c, image) >= 0; }
+bool IsHandImage(const Client& c, Integer image) {
+    return HandSlotOf(c, image) >= 0;
+}
 
-void SleepSeconds(Client& c, Single seconds) { c.platform.loop->SleepSeconds(seconds); }
+void SleepSeconds(Client& c, Single seconds) {
+    c.platform.loop->SleepSeconds(seconds);
+}
 
-void WaitSeconds(Client& c, Single seconds) { c.platform.loop->WaitSeconds(seconds); }
+void WaitSeconds(Client& c, Single seconds) {
+    c.platform.loop->WaitSeconds(seconds);
+}
 
-bool IsHalfWidth(std::string_view ch) { return plat::IsHalfWidthChar(ch); }
+bool IsHalfWidth(std::string_view ch) {
+    return plat::IsHalfWidthChar(ch);
+}
 
 std::string PadRight(std::string_view s, Integer n) {
     std::string out(s);
-    for (std::size_t len = plat::Len(s); static_cast<long>(len) < n; ++len) out += ' ';
+    for (std::size_t len = plat::Len(s); static_cast<long>(len) < n; ++len)
+        out += ' ';
     return out;
 }
 
@@ -37,7 +46,9 @@ std::vector<std::string> WrapLines(std::string_view text, Integer width) {
     std::vector<std::string> lines;
     if (n == 0) return lines;
     // 1-based positions as the wrap is defined; `piece(a, b)` is characters a..b.
-    auto piece = [&](std::size_t a, std::size_t b) { return plat::FromU32(std::u32string_view(chars).substr(a - 1, b - a + 1)); };
+    auto piece = [&](std::size_t a, std::size_t b) {
+        return plat::FromU32(std::u32string_view(chars).substr(a - 1, b - a + 1));
+    };
     std::size_t start = 1;
     long col = 0;
     for (std::size_t i = 1; i <= n; ++i) {
@@ -60,7 +71,8 @@ std::vector<std::string> WrapLines(std::string_view text, Integer width) {
 }
 
 void AddWrapped(plat::ListBox& list, std::string_view text, Integer width) {
-    for (std::string& line : WrapLines(text, width)) list.AddItem(std::move(line));
+    for (std::string& line : WrapLines(text, width))
+        list.AddItem(std::move(line));
 }
 
 } // namespace qm

@@ -61,7 +61,8 @@ bool BuildCommandPacket(Client& c, const CommandRecord& cmd, Packet& out) {
     out[5] = cmd.Reserved;
     out[6] = cmd.Seat;
     out[7] = cmd.Aux;
-    for (int j = 0; j <= 3; ++j) PutWord(out, 8 + 2 * j, cmd.Arg[j]);
+    for (int j = 0; j <= 3; ++j)
+        PutWord(out, 8 + 2 * j, cmd.Arg[j]);
     if (out[3] == CmdChat) {
         std::string& text = c.window.ChatText;
         if (text.empty()) return false;
@@ -98,7 +99,9 @@ void ResetRings(Client& c) {
     c.table.SendCount = 0;
 }
 
-Long PacketsWaiting(const Client& c) { return c.table.SendCount; }
+Long PacketsWaiting(const Client& c) {
+    return c.table.SendCount;
+}
 
 bool TakeQueuedPacket(Client& c, Packet& out) {
     TableState& t = c.table;

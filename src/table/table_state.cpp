@@ -2,7 +2,9 @@
 
 namespace qm {
 
-void AdvanceWallFront(TableState& t) { t.WallFront = static_cast<Integer>((t.WallFront + 1) % WallPositions); }
+void AdvanceWallFront(TableState& t) {
+    t.WallFront = static_cast<Integer>((t.WallFront + 1) % WallPositions);
+}
 
 void AdvanceWallBack(TableState& t) {
     if (t.WallBack % 2 == 0)

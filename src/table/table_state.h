@@ -17,15 +17,15 @@ constexpr Integer HandSlots = 18;
 
 // One tile place of a hand.
 struct HandSlot {
-    Integer SlotState = 0; // SlotEmpty .. SlotAddedKong
-    Integer TileCode = 0;  // other seats' concealed tiles stay unknown until a meld or the reveal names them
+    Integer SlotState = 0;  // SlotEmpty .. SlotAddedKong
+    Integer TileCode = 0;   // other seats' concealed tiles stay unknown until a meld or the reveal names them
     Integer ImageIndex = 0; // wall position, i.e. the MJ_Image showing this tile; -1 none
     bool operator==(const HandSlot&) const = default;
 };
 
 // One seat as seen from the local player.
 struct SeatViewRec {
-    std::string Account; // "" = empty seat; SeatView(0).Account is the local user name
+    std::string Account;         // "" = empty seat; SeatView(0).Account is the local user name
     std::int64_t ScoreTotal = 0; // the hand result's total, 64-bit as the server sends it
     Byte SeatFlag = 0; // seat bit 1, 2, 4, 8; 0 = not assigned. SeatView(0).SeatFlag goes into every command sent
     Integer Dealer = 0;
@@ -92,12 +92,12 @@ struct TableState {
     plat::VbArray<Integer, 0, 3> TileHeight;
 
     // The wall ring: the 136 tile pictures are the wall positions.
-    Integer WallFront = 0;        // next tile of the deal and of every normal draw
-    Integer WallBack = 0;         // next replacement tile after a kong
-    Integer DrawFromFront = 0;    // -1: the next single tile comes from WallFront; 0: a replacement from WallBack
-    Integer IndicatorPos = 0;     // wall position of the wild-tile indicator; always even
-    Integer IndicatorShown = 0;   // set once WallBack has reached the indicator
-    Integer SingleDealCount = 0;  // single-tile deliveries of the hand; the fifth ends the deal
+    Integer WallFront = 0;       // next tile of the deal and of every normal draw
+    Integer WallBack = 0;        // next replacement tile after a kong
+    Integer DrawFromFront = 0;   // -1: the next single tile comes from WallFront; 0: a replacement from WallBack
+    Integer IndicatorPos = 0;    // wall position of the wild-tile indicator; always even
+    Integer IndicatorShown = 0;  // set once WallBack has reached the indicator
+    Integer SingleDealCount = 0; // single-tile deliveries of the hand; the fifth ends the deal
     Integer WallTail = 0;
     Integer KongDraws = 0;
 

@@ -2,8 +2,8 @@
 
 #include "platform/core/loop.h"
 #include "platform/core/process.h"
-#include "platform/core/text.h"
 #include "platform/core/runtime_error.h"
+#include "platform/core/text.h"
 #include "window/client.h"
 
 namespace qm {
@@ -33,14 +33,21 @@ void SendHallCommand(Client& c, long command) {
 
 } // namespace
 
-void RestoreHallWindow(Client& c) { SendHallCommand(c, plat::win::SC_RESTORE); }
+void RestoreHallWindow(Client& c) {
+    SendHallCommand(c, plat::win::SC_RESTORE);
+}
 
-void MinimizeHallWindow(Client& c) { SendHallCommand(c, plat::win::SC_MINIMIZE); }
+void MinimizeHallWindow(Client& c) {
+    SendHallCommand(c, plat::win::SC_MINIMIZE);
+}
 
-void Delay(Client& c, Integer ms) { c.platform.loop->Delay(ms); }
+void Delay(Client& c, Integer ms) {
+    c.platform.loop->Delay(ms);
+}
 
 void FlyTile(Client& c, Integer view, Integer image) {
-    if (view < 1 || view > 3) plat::Raise(plat::ErrNo::InvalidProcedureCall, "FlyTile: no flight for view " + std::to_string(view));
+    if (view < 1 || view > 3)
+        plat::Raise(plat::ErrNo::InvalidProcedureCall, "FlyTile: no flight for view " + std::to_string(view));
     FlyPathRec& f = c.table.FlyPath[view];
     // The arc's width is divided by below; without a sideways distance there is no arc to fly.
     if (f.X2 == f.X1) plat::Raise(plat::ErrNo::DivisionByZero, "FlyTile: start and end share their Left");

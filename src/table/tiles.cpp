@@ -19,9 +19,13 @@ Byte SeatBit(Byte n) {
     return static_cast<Byte>(1u << n);
 }
 
-Integer ViewPosition(Byte ownSeatIndex, Byte seatIndex) { return static_cast<Integer>((ownSeatIndex + 4 - seatIndex) & 3); }
+Integer ViewPosition(Byte ownSeatIndex, Byte seatIndex) {
+    return static_cast<Integer>((ownSeatIndex + 4 - seatIndex) & 3);
+}
 
-Integer ViewOfSeat(Byte ownSeatBit, Byte seatBit) { return ViewPosition(SeatIndex(ownSeatBit), SeatIndex(seatBit)); }
+Integer ViewOfSeat(Byte ownSeatBit, Byte seatBit) {
+    return ViewPosition(SeatIndex(ownSeatBit), SeatIndex(seatBit));
+}
 
 std::string TileName(Integer rank, Integer suitBit) {
     static const char* const kHonours[] = {"东风", "南风", "西风", "北风", "红中", "发财", "白板"};

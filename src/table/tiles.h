@@ -19,9 +19,15 @@ constexpr Integer SuitChars = 4;   // 万, ranks 1-9
 constexpr Integer SuitDots = 8;    // 筒, ranks 1-9
 constexpr Integer NoTile = 0;
 
-constexpr Integer MakeTile(Integer suitBit, Integer rank) { return static_cast<Integer>(suitBit * 16 + rank); }
-constexpr Integer TileSuit(Integer code) { return static_cast<Integer>((code >> 4) & 15); }
-constexpr Integer TileRank(Integer code) { return static_cast<Integer>(code & 15); }
+constexpr Integer MakeTile(Integer suitBit, Integer rank) {
+    return static_cast<Integer>(suitBit * 16 + rank);
+}
+constexpr Integer TileSuit(Integer code) {
+    return static_cast<Integer>((code >> 4) & 15);
+}
+constexpr Integer TileRank(Integer code) {
+    return static_cast<Integer>(code & 15);
+}
 
 // A tile sent to the server travels in a 16-bit argument with one of these flags Or-ed in.
 constexpr Integer DiscardTileFlag = 0x4000;
@@ -31,9 +37,9 @@ constexpr Integer OperationTileFlag = 0x2000;
 constexpr Integer OpPass = 1;
 constexpr Integer OpChi = 4;
 constexpr Integer OpPeng = 8;
-constexpr Integer OpKong = 16;          // kong on a discard
+constexpr Integer OpKong = 16; // kong on a discard
 constexpr Integer OpConcealedKong = 32;
-constexpr Integer OpAddedKong = 64;     // also a single red dragon or wild tile laid aside
+constexpr Integer OpAddedKong = 64; // also a single red dragon or wild tile laid aside
 constexpr Integer OpHu = 128;
 
 // Hand-slot states (`SlotState`).

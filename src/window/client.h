@@ -6,6 +6,7 @@
 #include "link/link_state.h"
 #include "link/table_commands.h"
 #include "platform/platform.h"
+#include "settle/settle_state.h"
 #include "table/bubbles.h"
 #include "table/pictures.h"
 #include "table/sound.h"
@@ -29,10 +30,11 @@ struct Client {
     // WatchState in watch/, SettleState in settle/) as it is built.
     TableState table;
     LinkState link;
-    SeatCommandState seats; // the seat commands of the link: watcher packets, voice slots, hooks (link/table_commands.h)
+    SeatCommandState seats; // watcher packets, voice slots and hooks of the seat commands (link/table_commands.h)
     WindowState window;
     PictureTables pictures; // resource ids of the table pictures by role (table/pictures.h)
     SoundState sound;       // sound file names, switches, the device and its one buffer (table/sound.h)
+    SettleState settle;     // the settlement and hero windows, the plug-in's sheet lines (settle/settle_state.h)
 
     // Forms. The window folder adds the others here (Score, Hero, Talk, huifu, VosSet, frmReconnect, ...).
     std::unique_ptr<MainForm> mainForm;

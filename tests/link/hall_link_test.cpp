@@ -123,7 +123,8 @@ TEST_F(HallLinkTest, DirectConnectSendsTheLoginPacketFourTicksLater) {
     LoopbackServer server;
     c.link.ServerHost = "127.0.0.1";
     c.link.ServerPort = server.Port();
-    for (long i = 1; i <= 272; ++i) c.link.LoginPacket[i] = static_cast<Byte>(i);
+    for (long i = 1; i <= 272; ++i)
+        c.link.LoginPacket[i] = static_cast<Byte>(i);
     fake.loop.SetIoGraceMs(20);
     HallWndProc(c, HallMsgConnect, 0, 0);
     ASSERT_TRUE(server.Accept());

@@ -17,7 +17,8 @@ protected:
     }
     void SeatName(Byte seat, const std::string& name) {
         Packet p = MakePacket(3, seat);
-        for (std::size_t i = 0; i < name.size(); ++i) p[static_cast<long>(16 + i)] = static_cast<Byte>(name[i]);
+        for (std::size_t i = 0; i < name.size(); ++i)
+            p[static_cast<long>(16 + i)] = static_cast<Byte>(name[i]);
         Dispatch(p);
     }
     void SeatTable(const std::string& own) {
@@ -36,7 +37,8 @@ TEST_F(HandCommandTest, FourthSeatNameAssignsTheSeats) {
     };
     const Case cases[] = {{"west", {4, 2, 1, 8}}, {"east", {1, 8, 4, 2}}, {"north", {8, 4, 2, 1}}};
     for (const Case& k : cases) {
-        for (int i = 0; i <= 3; ++i) c.link.SeatNames[i].clear();
+        for (int i = 0; i <= 3; ++i)
+            c.link.SeatNames[i].clear();
         SeatTable(k.own);
         for (int v = 0; v <= 3; ++v) {
             EXPECT_EQ(c.table.SeatView[v].SeatFlag, k.flags[v]) << k.own << " view " << v;
@@ -46,7 +48,8 @@ TEST_F(HandCommandTest, FourthSeatNameAssignsTheSeats) {
         EXPECT_EQ(c.link.SitDealerView, 4);
     }
     // An account that is not at the table leaves the seats as they were.
-    for (int i = 0; i <= 3; ++i) c.link.SeatNames[i].clear();
+    for (int i = 0; i <= 3; ++i)
+        c.link.SeatNames[i].clear();
     SeatTable("stranger");
     EXPECT_EQ(c.table.SeatView[0].SeatFlag, 8);
 }
@@ -60,7 +63,8 @@ TEST(WallPointers, DealStartFromDealerAndDice) {
     const Case cases[] = {{0, {1, 1, 1, 1}, 110}, {1, {1, 1, 1, 1}, 8}, {0, {6, 6, 6, 6}, 82}, {3, {2, 3, 4, 5}, 130}};
     for (const Case& k : cases) {
         plat::VbArray<Integer, 0, 3> d;
-        for (int j = 0; j <= 3; ++j) d[j] = k.d[j];
+        for (int j = 0; j <= 3; ++j)
+            d[j] = k.d[j];
         EXPECT_EQ(DealStartPosition(k.view, d), k.front) << k.view;
     }
 }
@@ -78,9 +82,11 @@ TEST(WildTiles, SortKeepsZerosLast) {
     };
     for (const Case& k : cases) {
         plat::VbArray<Integer, 0, 3> w;
-        for (int j = 0; j <= 3; ++j) w[j] = k.in[j];
+        for (int j = 0; j <= 3; ++j)
+            w[j] = k.in[j];
         SortWildTiles(w);
-        for (int j = 0; j <= 3; ++j) EXPECT_EQ(w[j], k.out[j]) << j;
+        for (int j = 0; j <= 3; ++j)
+            EXPECT_EQ(w[j], k.out[j]) << j;
     }
 }
 
@@ -96,13 +102,16 @@ TEST_F(HandCommandTest, WildTilesCommand) {
     EXPECT_EQ(c.table.WallTail, 31);
     EXPECT_EQ(c.table.IndicatorTile, 0x44);
     const Integer want[4] = {0x43, 0x44, 0x45, 0};
-    for (int j = 0; j <= 3; ++j) EXPECT_EQ(c.table.WildTiles[j], want[j]);
+    for (int j = 0; j <= 3; ++j)
+        EXPECT_EQ(c.table.WildTiles[j], want[j]);
     // An honour indicator of rank 0..4: the four winds.
     Dispatch(MakePacket(14, 0, {0x0101, 0, 0, 0x13}));
-    for (int j = 0; j <= 3; ++j) EXPECT_EQ(c.table.WildTiles[j], 0x11 + j);
+    for (int j = 0; j <= 3; ++j)
+        EXPECT_EQ(c.table.WildTiles[j], 0x11 + j);
     // Dice out of range or a bad tile: nothing changes.
-    for (const Packet& bad : {MakePacket(14, 0, {0x0701, 0x41, 0x42, 0x43}), MakePacket(14, 0, {0x0100, 0x41, 0x42, 0x43}),
-                              MakePacket(14, 0, {0x0101, 0x41, 0x4A, 0x43}), MakePacket(14, 0, {0x0101, 0x41, 0x42, 0})}) {
+    for (const Packet& bad :
+         {MakePacket(14, 0, {0x0701, 0x41, 0x42, 0x43}), MakePacket(14, 0, {0x0100, 0x41, 0x42, 0x43}),
+          MakePacket(14, 0, {0x0101, 0x41, 0x4A, 0x43}), MakePacket(14, 0, {0x0101, 0x41, 0x42, 0})}) {
         Dispatch(bad);
         EXPECT_EQ(c.table.IndicatorTile, 0x13);
         EXPECT_EQ(c.table.WildTiles[0], 0x11);

@@ -136,18 +136,19 @@ protected:
     }
     // Pumps so that posted window messages arrive.
     void Pump(int times = 3) {
-        for (int i = 0; i < times; ++i) fake.loop.Pump();
+        for (int i = 0; i < times; ++i)
+            fake.loop.Pump();
     }
     void Tick(int n = 1) {
-        for (int i = 0; i < n; ++i) TimerBong_Timer(c);
+        for (int i = 0; i < n; ++i)
+            TimerBong_Timer(c);
     }
     // Connects Winsock1 to the server and pumps until connected.
     bool ConnectTo(LoopbackServer& server) {
         fake.loop.SetIoGraceMs(20);
         Winsock1(c).Connect("127.0.0.1", server.Port());
         if (!server.Accept()) return false;
-        return fake.loop.RunUntil(
-            [&] { return Winsock1(c).State() == plat::WinsockControl::sckConnected; }, 5000);
+        return fake.loop.RunUntil([&] { return Winsock1(c).State() == plat::WinsockControl::sckConnected; }, 5000);
     }
 
 public:
@@ -161,6 +162,7 @@ public:
         }
         return p;
     }
+
 protected:
     void Receive(const Packet& p) { AppendReceived(c, p.data(), p.size()); }
 

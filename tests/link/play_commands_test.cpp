@@ -38,7 +38,8 @@ protected:
 
 Packet DealPacket(std::uint16_t perSeat, int tilesInBody = 12) {
     Packet p = LinkTest::MakePacket(CmdDeal, 0, {0, perSeat});
-    for (int k = 0; k < tilesInBody; ++k) p[16 + 2 * k] = static_cast<Byte>(0x41 + k % 9); // 1..9 万
+    for (int k = 0; k < tilesInBody; ++k)
+        p[16 + 2 * k] = static_cast<Byte>(0x41 + k % 9); // 1..9 万
     return p;
 }
 
@@ -103,7 +104,8 @@ TEST_F(CommandTest, PromptOffersAndAllowedOps) {
     // Bit 2 offers nothing.
     Dispatch(MakePacket(CmdPrompt, 2, {2 | 1}));
     EXPECT_EQ(c.link.OfferedOps[4], 2);
-    for (int i = 0; i <= 3; ++i) EXPECT_EQ(c.link.OfferedOps[i], 0);
+    for (int i = 0; i <= 3; ++i)
+        EXPECT_EQ(c.link.OfferedOps[i], 0);
 }
 
 TEST_F(CommandTest, PromptCountdownTable) {
@@ -163,9 +165,12 @@ TEST_F(CommandTest, BadSeatsAndTilesAreDroppedWithoutEffect) {
     int calls = 0;
     c.link.Hooks.ShowCall = [&](Integer, Byte, CallTiles&) { ++calls; };
     const Packet bad[] = {
-        MakePacket(CmdDiscard, 3, {0, 0, 0, 0x15}), MakePacket(CmdDiscard, 4, {0, 0, 0, 0x18}),
-        MakePacket(CmdDiscard, 4, {0, 0, 0, 0x00}), MakePacket(CmdDraw, 0, {0x15}),
-        MakePacket(CmdOperation, 4, {3, 0x15}),      MakePacket(CmdOperation, 4, {8, 0x9A}),
+        MakePacket(CmdDiscard, 3, {0, 0, 0, 0x15}),
+        MakePacket(CmdDiscard, 4, {0, 0, 0, 0x18}),
+        MakePacket(CmdDiscard, 4, {0, 0, 0, 0x00}),
+        MakePacket(CmdDraw, 0, {0x15}),
+        MakePacket(CmdOperation, 4, {3, 0x15}),
+        MakePacket(CmdOperation, 4, {8, 0x9A}),
         MakePacket(CmdPrompt, 5, {8}),
     };
     c.link.SessionCode[0] = 0;

@@ -37,7 +37,8 @@ protected:
                        std::uint16_t phrase, const std::string& utf8) {
         Packet p = MakePacket(19, sender, {kind, target, letter, phrase});
         const std::string gbk = plat::Utf8ToGbk(utf8);
-        for (std::size_t i = 0; i < gbk.size(); ++i) p[static_cast<long>(16 + i)] = static_cast<Byte>(gbk[i]);
+        for (std::size_t i = 0; i < gbk.size(); ++i)
+            p[static_cast<long>(16 + i)] = static_cast<Byte>(gbk[i]);
         return p;
     }
     std::vector<std::string> bubbles;
@@ -50,8 +51,11 @@ TEST_F(ReceiveTest, HeaderWordsByCommand) {
         Byte hi, lo;
         Integer arg;
     };
-    const Case cases[] = {{17, 0xFF, 0xFE, -2}, {17, 0x01, 0x00, 256}, {14, 0x01, 0x23, 291},
-                          {2, 0x40, 0x15, 0x15}, {6, 0xFF, 0xFF, 255}};
+    const Case cases[] = {{17, 0xFF, 0xFE, -2},
+                          {17, 0x01, 0x00, 256},
+                          {14, 0x01, 0x23, 291},
+                          {2, 0x40, 0x15, 0x15},
+                          {6, 0xFF, 0xFF, 255}};
     for (const Case& k : cases) {
         Packet p = MakePacket(k.cmd, 0x32);
         p[10] = k.hi;
@@ -65,7 +69,8 @@ TEST_F(ReceiveTest, HeaderWordsByCommand) {
 
 TEST_F(ReceiveTest, SeatNameOfSixteenBytesWithoutZero) {
     Packet p = MakePacket(3, 4);
-    for (int i = 0; i < 16; ++i) p[16 + i] = static_cast<Byte>('a' + i);
+    for (int i = 0; i < 16; ++i)
+        p[16 + i] = static_cast<Byte>('a' + i);
     p[32] = 'X'; // not part of the name
     Take(p);
     EXPECT_EQ(c.link.SeatNames[2], "abcdefghijklmnop");
@@ -120,7 +125,8 @@ TEST_F(ReceiveTest, ServerNoticeIsShownUnfilteredAndFilterAppliesToPlayers) {
 }
 
 TEST_F(ReceiveTest, TickerKeepsTheLastTwoLinesOlderAbove) {
-    for (int i = 1; i <= 5; ++i) Take(Chat(0, 0, 0, 0, 0, "line" + std::to_string(i)));
+    for (int i = 1; i <= 5; ++i)
+        Take(Chat(0, 0, 0, 0, 0, "line" + std::to_string(i)));
     EXPECT_EQ(ticker[0], std::vector<std::string>{"line4"});
     EXPECT_EQ(ticker[1], std::vector<std::string>{"line5"});
     // Cut to 45 characters.
@@ -132,7 +138,8 @@ TEST_F(ReceiveTest, GbkTextStopsAtZeroAndAtTheTextEnd) {
     Packet p = Chat(0, 0, 0, 0, 0, "中文abc");
     EXPECT_EQ(ChatPacketText(p), "中文abc");
     Packet full = MakePacket(19);
-    for (int i = 16; i < 216; ++i) full[i] = 'y';
+    for (int i = 16; i < 216; ++i)
+        full[i] = 'y';
     full[216] = 'z'; // past the text
     EXPECT_EQ(ChatPacketText(full), std::string(200, 'y'));
 }

@@ -23,7 +23,8 @@ protected:
         DispatchCommand(c, c.link.RecvCommand);
     }
     static void PutLE(Packet& p, int at, std::uint64_t v) {
-        for (int i = 0; i < 8; ++i) p[at + i] = static_cast<Byte>(v >> (8 * i));
+        for (int i = 0; i < 8; ++i)
+            p[at + i] = static_cast<Byte>(v >> (8 * i));
     }
     int sheets = 0;
     int pluginEnds = 0;
@@ -59,8 +60,10 @@ TEST_F(ResultTest, HandResultDecodesSigned64BitValues) {
     EXPECT_EQ(c.link.ResultCount, 0);
     Packet p = MakePacket(9, 4, {0, 1});
     const std::string gbk = plat::Utf8ToGbk("自摸");
-    for (std::size_t i = 0; i < gbk.size(); ++i) p[static_cast<long>(48 + i)] = static_cast<Byte>(gbk[i]);
-    for (int i = 0; i < 4; ++i) Dispatch(p);
+    for (std::size_t i = 0; i < gbk.size(); ++i)
+        p[static_cast<long>(48 + i)] = static_cast<Byte>(gbk[i]);
+    for (int i = 0; i < 4; ++i)
+        Dispatch(p);
     EXPECT_EQ(c.link.WinnerLine, "自摸");
     // The one value whose negation does not fit is dropped.
     Packet bad = MakePacket(9, 4, {0, 0});
@@ -75,7 +78,7 @@ TEST_F(ResultTest, SettlementPairsSignRuleAndCoins) {
     p[117] = 2;
     p[118] = 200;
     p[119] = 6;
-    p[120] = 0; // item index 5 = 0: becomes -M2
+    p[120] = 0;  // item index 5 = 0: becomes -M2
     p[121] = 17; // skipped
     p[122] = 9;
     p[123] = 0; // skipped
@@ -92,7 +95,8 @@ TEST_F(ResultTest, SettlementPairsSignRuleAndCoins) {
     p[93] = 50;
     PutLE(p, 16, 1234567890123ull);
     const std::string level = plat::Utf8ToGbk("雀圣");
-    for (std::size_t i = 0; i < level.size(); ++i) p[static_cast<long>(24 + i)] = static_cast<Byte>(level[i]);
+    for (std::size_t i = 0; i < level.size(); ++i)
+        p[static_cast<long>(24 + i)] = static_cast<Byte>(level[i]);
     Dispatch(p);
     EXPECT_EQ(c.link.SeatScore(0, 1), 5); // neither 0 nor 1: left alone
     EXPECT_EQ(c.link.SeatScore(0, 5), -7);
@@ -140,7 +144,8 @@ TEST_F(ResultTest, FourthSettlementPacketBranches) {
         c.link.SettlementPending = 0;
         c.link.UsePropSettlement = 0;
         c.link.PropSettlePhase = 0;
-        for (int v = 0; v <= 3; ++v) c.table.SeatView[v].ScoreTotal = 0;
+        for (int v = 0; v <= 3; ++v)
+            c.table.SeatView[v].ScoreTotal = 0;
         if (k.anyTotal) c.table.SeatView[3].ScoreTotal = -8;
         for (Byte seat : {1, 2, 4, 8}) {
             EXPECT_EQ(sheets + pluginEnds, 0);
@@ -172,7 +177,8 @@ TEST_F(ResultTest, CoinChangesClampAtZeroAndFindTheAccount) {
     Packet other = MakePacket(92);
     PutLE(other, 17, 5);
     const std::string name = plat::Utf8ToGbk("老王");
-    for (std::size_t i = 0; i < name.size(); ++i) other[static_cast<long>(25 + i)] = static_cast<Byte>(name[i]);
+    for (std::size_t i = 0; i < name.size(); ++i)
+        other[static_cast<long>(25 + i)] = static_cast<Byte>(name[i]);
     Dispatch(other);
     EXPECT_EQ(c.table.Player[2].Coins, 15);
     other[25] = 'x';

@@ -11,9 +11,8 @@ protected:
     SchedulerTest() {
         // A command of our own to see when a packet is dispatched and in which order.
         for (int n : {9, 17, 21, 23})
-            c.link.Commands[n] = CommandEntry{CommandKind::Handled,
-                                              [this](Client&, CommandRecord& cmd) { dispatched.push_back(cmd.Cmd); },
-                                              {}, 0};
+            c.link.Commands[n] = CommandEntry{
+                CommandKind::Handled, [this](Client&, CommandRecord& cmd) { dispatched.push_back(cmd.Cmd); }, {}, 0};
     }
     // Ticks until `n` more packets were dispatched (at most `limit` ticks); the ticks it took.
     int TicksUntilDispatched(std::size_t n, int limit = 20) {
@@ -66,12 +65,14 @@ TEST_F(SchedulerTest, UserLeftDuringSettlementWaitsButDoesNotHoldTheSettlementBa
         }
     };
     c.link.Commands[21].Handler = [&](Client&, CommandRecord&) { order.push_back("left"); };
-    for (int i = 0; i < 4; ++i) Receive(MakePacket(9, 1));
+    for (int i = 0; i < 4; ++i)
+        Receive(MakePacket(9, 1));
     Packet left = MakePacket(21, 2);
     left[260] = 0x12;
     left[261] = 0x34;
     Receive(left);
-    for (int i = 0; i < 4; ++i) Receive(MakePacket(17, 1));
+    for (int i = 0; i < 4; ++i)
+        Receive(MakePacket(17, 1));
     Tick(40);
     EXPECT_EQ(order, (std::vector<std::string>{"sheet", "left"}));
     EXPECT_EQ(c.link.HoldDispatch, 0);
@@ -114,7 +115,7 @@ TEST_F(SchedulerTest, SendsOnePacketPerTickAndHoldsTheMarkedItemPacketsOnce) {
     fake.loop.Pump();
     const auto got = server.Read(2 * 272);
     ASSERT_EQ(got.size(), 2u * 272);
-    EXPECT_EQ(got[3], 45);    // the second one went out
+    EXPECT_EQ(got[3], 45); // the second one went out
     EXPECT_EQ(got[272 + 3], 24);
     EXPECT_EQ(c.link.HeldPacket1[9], a[9]);
     EXPECT_EQ(c.link.HoldPacket1, 0);

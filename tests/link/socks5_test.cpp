@@ -70,10 +70,13 @@ protected:
         c.link.ServerPort = 6000;
         c.link.ProxyUser = "user";
         c.link.ProxyPassword = "pw";
-        for (long i = 1; i <= 272; ++i) c.link.LoginPacket[i] = 18;
+        for (long i = 1; i <= 272; ++i)
+            c.link.LoginPacket[i] = 18;
         fake.loop.SetIoGraceMs(20);
     }
-    void PumpFor(int ms) { fake.loop.RunUntil([] { return false; }, ms); }
+    void PumpFor(int ms) {
+        fake.loop.RunUntil([] { return false; }, ms);
+    }
     // The proxy's bytes one per chunk, each handled before the next is written.
     void Trickle(const B& bytes) {
         for (std::uint8_t b : bytes) {

@@ -6,18 +6,18 @@
 
 #include "link/dispatcher.h"
 #include "link/hall_link.h"
+#include "link/receive.h"
 #include "link/scheduler.h"
+#include "link/table_commands.h"
 #include "platform/core/clock.h"
 #include "platform/core/loop.h"
 #include "platform/core/process.h"
 #include "platform/core/random.h"
+#include "platform/core/text.h"
 #include "platform/platform.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/message_box.h"
 #include "table/pictures.h"
-#include "link/receive.h"
-#include "link/table_commands.h"
-#include "platform/core/text.h"
-#include "platform/ui/desktop.h"
 #include "window/client.h"
 
 namespace qm {
@@ -42,10 +42,12 @@ struct SeatPlatform {
 // Writes text bytes (GBK for non-ASCII) into the packet from `at`.
 void PutText(Packet& p, int at, const std::string& utf8) {
     const std::string gbk = plat::Utf8ToGbk(utf8);
-    for (std::size_t i = 0; i < gbk.size(); ++i) p[at + static_cast<int>(i)] = static_cast<Byte>(gbk[i]);
+    for (std::size_t i = 0; i < gbk.size(); ++i)
+        p[at + static_cast<int>(i)] = static_cast<Byte>(gbk[i]);
 }
 void PutLE(Packet& p, int at, unsigned long long v, int bytes) {
-    for (int i = 0; i < bytes; ++i) p[at + i] = static_cast<Byte>(v >> (8 * i));
+    for (int i = 0; i < bytes; ++i)
+        p[at + i] = static_cast<Byte>(v >> (8 * i));
 }
 
 struct InfoFields {
@@ -146,15 +148,16 @@ protected:
 TEST(ParseUserInfoTest, GoldenBlock) {
     Packet p;
     // 32 single-byte characters fill the nickname without a terminator.
-    for (int i = 16; i < 48; ++i) p[i] = 'a' + (i - 16) % 26;
+    for (int i = 16; i < 48; ++i)
+        p[i] = 'a' + (i - 16) % 26;
     PutText(p, 48, "w3");
     p[64] = 0;
     PutText(p, 72, "北京");
-    PutLE(p, 80, 0xFFFFFFFFFFFFFFFFull, 8);     // the largest points value
-    PutLE(p, 96, 123456789012ull, 8);           // coins beyond 32 bits
+    PutLE(p, 80, 0xFFFFFFFFFFFFFFFFull, 8); // the largest points value
+    PutLE(p, 96, 123456789012ull, 8);       // coins beyond 32 bits
     PutText(p, 112, "高手");
     PutLE(p, 152, 7, 4);
-    PutLE(p, 156, 0x80000000u, 4);              // most significant byte 128: two's complement, no overflow
+    PutLE(p, 156, 0x80000000u, 4); // most significant byte 128: two's complement, no overflow
     PutLE(p, 160, 0xFFFFFFFFu, 4);
     PutLE(p, 164, 0x12345678u, 4);
     PutText(p, 168, "acc_1");
@@ -183,7 +186,7 @@ TEST(ParseUserInfoTest, GoldenBlock) {
     EXPECT_EQ(r.VoicePack, "27");
     EXPECT_EQ(r.VoiceId, "10");
     EXPECT_EQ(r.UserId, 9007199254740992.0); // a double holds 53 bits: 2^53 + 1 rounds to even
-    EXPECT_EQ(r.VoiceDigit, 9);                  // untouched
+    EXPECT_EQ(r.VoiceDigit, 9);              // untouched
     EXPECT_EQ(r.ShowHand, -1);
 }
 
@@ -191,7 +194,8 @@ TEST(ParseUserInfoTest, GbkEdgesOfTheNickname) {
     Packet p;
     // "张" then a lead byte in the field's last position: converted alone, the avatar's first byte not taken.
     PutText(p, 16, "张");
-    for (int i = 18; i < 47; ++i) p[i] = 'x';
+    for (int i = 18; i < 47; ++i)
+        p[i] = 'x';
     p[47] = 0xD5;
     p[48] = 'm';
     p[49] = '5';
@@ -226,10 +230,10 @@ TEST(AvatarIndexTest, Codes) {
     struct Case {
         const char* code;
         int index;
-    } cases[] = {{"m1", 0},  {"m2", 1},  {"w3", 12}, {"m10", 9}, {"w10", 19}, {"m11", 0},
-                 {"m12", 0}, {"w12", 10}, {"m0", 0},  {"mx", 0},  {"m1x", 0},  {"m", 0},
-                 {"m100", 0}, {"", 0}};
-    for (auto [code, index] : cases) EXPECT_EQ(AvatarIndex(code), index) << code;
+    } cases[] = {{"m1", 0},   {"m2", 1}, {"w3", 12}, {"m10", 9}, {"w10", 19}, {"m11", 0},  {"m12", 0},
+                 {"w12", 10}, {"m0", 0}, {"mx", 0},  {"m1x", 0}, {"m", 0},    {"m100", 0}, {"", 0}};
+    for (auto [code, index] : cases)
+        EXPECT_EQ(AvatarIndex(code), index) << code;
 }
 
 TEST(WealthLabelTest, PlacementTable) {
@@ -239,8 +243,10 @@ TEST(WealthLabelTest, PlacementTable) {
         WealthLabelPlace place;
         float noCoinsFont;
     } cases[] = {
-        {1.0f, 99, {18, 62, 282}, 16},      {1.0f, 100, {13, 58, 284}, 12},
-        {0.78125f, 5, {18, 74, 332}, 15},   {0.78125f, 250, {13, 72, 336}, 11},
+        {1.0f, 99, {18, 62, 282}, 16},
+        {1.0f, 100, {13, 58, 284}, 12},
+        {0.78125f, 5, {18, 74, 332}, 15},
+        {0.78125f, 250, {13, 72, 336}, 11},
     };
     for (auto [scale, value, place, font] : cases) {
         const WealthLabelPlace w = WealthLabelLayout(scale, value);
@@ -257,14 +263,16 @@ TEST_F(SeatCommandTest, MinWealthRateIsTheSmallestPositiveFactor) {
         Long min;
     } cases[] = {{{0, 3, 2, 0}, 2}, {{0, 0, 0, 0}, 0}, {{5, 0, 0, 0}, 5}, {{4, -1, 6, 1}, 1}};
     for (const auto& k : cases) {
-        for (int v = 0; v < 4; ++v) C().link.SeatWealthFactor[v] = k.f[v];
+        for (int v = 0; v < 4; ++v)
+            C().link.SeatWealthFactor[v] = k.f[v];
         EXPECT_EQ(MinWealthRate(C()), k.min);
     }
 }
 
 TEST_F(SeatCommandTest, VoicesTwoMaleTwoFemaleGetDifferentIds) {
     const Byte sexes[] = {1, 0, 1, 0};
-    for (int v = 0; v < 4; ++v) C().table.Player[v].Sex = sexes[v];
+    for (int v = 0; v < 4; ++v)
+        C().table.Player[v].Sex = sexes[v];
     // Every draw lands on slot 1: the second of each sex takes the first free slot.
     fake.random.Script({0.3, 0.3, 0.3, 0.3});
     AssignVoices(C());
@@ -341,7 +349,8 @@ TEST_F(SeatCommandTest, SeatDrawRunsOnceOnTheFourthPacket) {
     C().link.MsgSeqCount = 0;
     fake.random.Script({0.1, 0.1, 0.1, 0.1, 0.1}); // the draw's tile, then the four voices
     const int bits[] = {2, 1, 8};
-    for (int i = 0; i < 3; ++i) Dispatch(UserInfoPacket(bits[i], {"p" + std::to_string(i), "n"}));
+    for (int i = 0; i < 3; ++i)
+        Dispatch(UserInfoPacket(bits[i], {"p" + std::to_string(i), "n"}));
     EXPECT_EQ(C().link.MsgSeqCount, 3);
     EXPECT_EQ(C().table.Player[1].VoicePack, "");
     Dispatch(UserInfoPacket(15, {"me", "我"}));
@@ -366,11 +375,13 @@ TEST_F(SeatCommandTest, WatcherCollectsFourPacketsAndRefusesAFifth) {
     EXPECT_EQ(C().table.SeatView[1].Account, "a1"); // own = bit 2 x 2: left
     const Packet stored3 = [&] {
         Packet q;
-        for (int i = 0; i < PacketSize; ++i) q[i] = C().seats.SeatInfoPackets(3, i);
+        for (int i = 0; i < PacketSize; ++i)
+            q[i] = C().seats.SeatInfoPackets(3, i);
         return q;
     }();
     Dispatch(UserInfoPacket(8, {"fifth", "n5"}));
-    for (int i = 0; i < PacketSize; ++i) ASSERT_EQ(C().seats.SeatInfoPackets(3, i), stored3[i]);
+    for (int i = 0; i < PacketSize; ++i)
+        ASSERT_EQ(C().seats.SeatInfoPackets(3, i), stored3[i]);
     EXPECT_EQ(C().table.SeatView[3].Account, "a3");
 }
 
@@ -387,7 +398,8 @@ TEST_F(SeatCommandTest, TableStateLeftNamesTheMissingSeats) {
     EXPECT_EQ(F().Sysmsg[1].List(0), "Ntop,Nright,请退出重新开始游戏.");
     ASSERT_EQ(otherExit.size(), 1u);
     EXPECT_EQ(otherExit[0], "玩家Ntop,Nright,退出了游戏！游戏结束！");
-    for (int v = 1; v <= 3; ++v) EXPECT_EQ(C().table.SeatView[v].Account, "");
+    for (int v = 1; v <= 3; ++v)
+        EXPECT_EQ(C().table.SeatView[v].Account, "");
     EXPECT_FALSE(TimerBong(C()).Enabled());
 }
 
@@ -485,7 +497,8 @@ TEST_F(SeatCommandTest, UserLeftClearsTheSeatAndStartsTheReadyCountdown) {
     EXPECT_EQ(C().link.OthersSeated, 2);
     EXPECT_EQ(F().Nid[2].Caption(), "");
     EXPECT_EQ(F().Sysmsg[0].List(0).rfind("Ntop退出了游戏 ", 0), 0u);
-    for (int v = 0; v <= 3; ++v) EXPECT_EQ(C().table.SeatView[v].SeatFlag, 0);
+    for (int v = 0; v <= 3; ++v)
+        EXPECT_EQ(C().table.SeatView[v].SeatFlag, 0);
 }
 
 TEST_F(SeatCommandTest, UserLeftEnds) {
@@ -504,7 +517,8 @@ TEST_F(SeatCommandTest, TableClosedNotice) {
     EXPECT_EQ(C().link.PlayerLeft, -1);
     EXPECT_FALSE(TimerBong(C()).Enabled());
     Packet p = Command(22, 0);
-    for (int i = 16; i < 216; ++i) p[i] = 'a';
+    for (int i = 16; i < 216; ++i)
+        p[i] = 'a';
     PutText(p, 16, "中");
     Dispatch(p);
     EXPECT_EQ(otherExit[1], "中" + std::string(198, 'a'));

@@ -28,7 +28,8 @@ protected:
         fake.platform.desktop = &desktop;
         client = std::make_unique<Client>(fake.platform);
         auto& tiles = client->mainForm->MJ_Image;
-        for (int i = 1; i <= 8; ++i) tiles.Load(i);
+        for (int i = 1; i <= 8; ++i)
+            tiles.Load(i);
         fake.loop.SetRepaintHook([this] {
             auto& t = client->mainForm->MJ_Image[kTile];
             frames.emplace_back(t.Left(), t.Top());
@@ -70,7 +71,8 @@ TEST_F(FlightTest, LeftSeatRisesThenDrops) {
     ASSERT_EQ(frames.size(), 41u);
     EXPECT_EQ(frames[0], Pos(300, 400));
     EXPECT_EQ(frames[25], Pos(310, 260));
-    for (int i = 1; i <= 15; ++i) EXPECT_EQ(frames[25 + i], Pos(310, 260 + 5 * i)) << "drop " << i;
+    for (int i = 1; i <= 15; ++i)
+        EXPECT_EQ(frames[25 + i], Pos(310, 260 + 5 * i)) << "drop " << i;
     EXPECT_EQ(f.Y, 60);
     EXPECT_EQ(Pos(Tile().Left(), Tile().Top()), Pos(310, 340));
     EXPECT_EQ(ms, 100u + 40 * 5);
@@ -141,7 +143,8 @@ TEST_F(FlightTest, NoSidewaysDistanceIsTheRunTimeErrorBeforeAnythingMoves) {
 }
 
 TEST_F(FlightTest, OtherViewsAndMissingPicturesAreRunTimeErrors) {
-    for (int view = 0; view <= 3; ++view) client->table.FlyPath[view] = FlyPathRec{0, 0, 0, 0, 0, 300, 400, 310, 340};
+    for (int view = 0; view <= 3; ++view)
+        client->table.FlyPath[view] = FlyPathRec{0, 0, 0, 0, 0, 300, 400, 310, 340};
     for (int view : {0, 4, -1})
         EXPECT_THROW(FlyTile(*client, static_cast<Integer>(view), kTile), plat::RuntimeError) << "view " << view;
     EXPECT_THROW(FlyTile(*client, 1, 99), plat::RuntimeError);
@@ -220,7 +223,8 @@ TEST_F(HallWindowTest, RestoreAndMinimiseSendTheSystemCommands) {
     c.window.HallTitle = "游戏大厅";
     RestoreHallWindow(c);
     MinimizeHallWindow(c);
-    EXPECT_EQ(received, (std::vector<Message>{{plat::win::WM_SYSCOMMAND, 0xF120, 0}, {plat::win::WM_SYSCOMMAND, 0xF020, 0}}));
+    EXPECT_EQ(received,
+              (std::vector<Message>{{plat::win::WM_SYSCOMMAND, 0xF120, 0}, {plat::win::WM_SYSCOMMAND, 0xF020, 0}}));
 }
 
 TEST_F(HallWindowTest, TheHallIsFoundByItsWholeCaption) {

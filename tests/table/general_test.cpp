@@ -40,7 +40,8 @@ TEST(WrapLinesTest, Cases) {
 
 TEST(WrapLinesTest, LongChatLineAtTheCallersWidth) {
     std::string text;
-    for (int i = 0; i < 30; ++i) text += "牌";
+    for (int i = 0; i < 30; ++i)
+        text += "牌";
     Lines lines = WrapLines(text, 44);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], std::string(text, 0, 23 * 3)); // 22 characters reach 44 columns, the 23rd is included
@@ -59,7 +60,8 @@ TEST(AddWrappedTest, AddsTheLinesAtTheEndOfTheList) {
     AddWrapped(list, std::string("\0x", 2), 3);
     ASSERT_EQ(list.ListCount(), 4);
     const char* items[] = {"earlier", "abcd", " ef", " gh"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(list.List(i), items[i]) << "item " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list.List(i), items[i]) << "item " << i;
 }
 
 TEST(IsHalfWidthTest, OneColumnForSingleByteCharacters) {
@@ -76,24 +78,26 @@ TEST(PadRightTest, CountsCharacters) {
         int n;
         std::string out;
     } cases[] = {
-        {"ab", 5, "ab   "}, {"abcdef", 5, "abcdef"}, {"abcde", 5, "abcde"},
-        {"", 2, "  "},      {"中文", 3, "中文 "},    {"ab", 0, "ab"},
-        {"ab", -3, "ab"},
+        {"ab", 5, "ab   "},   {"abcdef", 5, "abcdef"}, {"abcde", 5, "abcde"}, {"", 2, "  "},
+        {"中文", 3, "中文 "}, {"ab", 0, "ab"},         {"ab", -3, "ab"},
     };
-    for (const auto& [s, n, out] : cases) EXPECT_EQ(PadRight(s, static_cast<Integer>(n)), out) << s << " " << n;
+    for (const auto& [s, n, out] : cases)
+        EXPECT_EQ(PadRight(s, static_cast<Integer>(n)), out) << s << " " << n;
 }
 
 class HandImageTest : public test::ClientTest {
 protected:
     void SetUp() override {
         SeatViewRec& own = c.table.SeatView[0];
-        for (int i = 0; i < 18; ++i) own.Slot[i].ImageIndex = -1;
+        for (int i = 0; i < 18; ++i)
+            own.Slot[i].ImageIndex = -1;
         // One meld (slots 1-3), four concealed tiles in slots 4-7.
         own.MeldEnd = 6;
         own.FirstConcealed = 4;
         own.ConcealedCount = 4;
         const int images[] = {-1, 50, 51, 52, 10, 11, 12, 13};
-        for (int i = 0; i < 8; ++i) own.Slot[i].ImageIndex = static_cast<Integer>(images[i]);
+        for (int i = 0; i < 8; ++i)
+            own.Slot[i].ImageIndex = static_cast<Integer>(images[i]);
         c.table.SeatView[1].Slot[4].ImageIndex = 90;
     }
 };

@@ -28,9 +28,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    void WriteRaw(const std::string& bytes) {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
+    void WriteRaw(const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
     std::string ReadRaw() {
         std::ifstream in(file, std::ios::binary);
         std::stringstream s;
@@ -40,7 +38,8 @@ protected:
     int KeyLines() {
         std::string text = ReadRaw();
         int n = 0;
-        for (char ch : text) n += ch == '=';
+        for (char ch : text)
+            n += ch == '=';
         return n;
     }
 };

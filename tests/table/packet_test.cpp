@@ -28,7 +28,8 @@ CommandRecord Command(Integer cmd, Byte seat, Integer a0 = 0, Integer a1 = 0, In
 // The packet at a 272-byte place of the send ring.
 std::vector<Byte> RingPacket(const Client& c, Long at) {
     std::vector<Byte> p;
-    for (Long i = 0; i < PacketSize; ++i) p.push_back(c.table.SendRing[(at + i) % RingSize]);
+    for (Long i = 0; i < PacketSize; ++i)
+        p.push_back(c.table.SendRing[(at + i) % RingSize]);
     return p;
 }
 
@@ -61,7 +62,8 @@ TEST_F(PacketTest, HeaderFieldsAndNegativeArguments) {
     Packet p;
     ASSERT_TRUE(BuildCommandPacket(c, r, p));
     const Byte header[16] = {0, 0, 0x01, 0x23, 0, 0x11, 8, 0x22, 0xFF, 0xFF, 0x80, 0x00, 0x20, 0x89, 0x7F, 0xFF};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(p[i], header[i]) << "byte " << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(p[i], header[i]) << "byte " << i;
 }
 
 TEST_F(PacketTest, ChatTextIsCutTo100CharactersAndCleared) {
@@ -69,14 +71,17 @@ TEST_F(PacketTest, ChatTextIsCutTo100CharactersAndCleared) {
     ASSERT_TRUE(SendCommand(c, Command(CmdChat, 1)));
     EXPECT_TRUE(c.window.ChatText.empty());
     auto p = RingPacket(c, 0);
-    for (int i = 16; i < 116; ++i) EXPECT_EQ(p[i], 'x') << "byte " << i;
-    for (int i = 116; i < 260; ++i) EXPECT_EQ(p[i], 0) << "byte " << i;
+    for (int i = 16; i < 116; ++i)
+        EXPECT_EQ(p[i], 'x') << "byte " << i;
+    for (int i = 116; i < 260; ++i)
+        EXPECT_EQ(p[i], 0) << "byte " << i;
 }
 
 TEST_F(PacketTest, ChatCutCountsCharactersNotBytes) {
     // 120 Chinese characters: the first 100 go out as 200 GBK bytes, filling bytes 16-215.
     std::string text;
-    for (int i = 0; i < 120; ++i) text += "中";
+    for (int i = 0; i < 120; ++i)
+        text += "中";
     c.window.ChatText = text;
     ASSERT_TRUE(SendCommand(c, Command(CmdChat, 1)));
     const std::string gbk = plat::Utf8ToGbk("中");
@@ -133,7 +138,8 @@ TEST_F(PacketTest, QueuingAtTheLastPacketPlaceWrapsToZero) {
 }
 
 TEST_F(PacketTest, ResetRingsDropsWaitingPackets) {
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(SendCommand(c, Command(24, 1)));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(SendCommand(c, Command(24, 1)));
     c.link.ReceiveWrite = 544;
     c.link.ReceiveRead = 272;
     ResetRings(c);
@@ -151,7 +157,8 @@ TEST_F(PacketTest, ResetRingsDropsWaitingPackets) {
 }
 
 TEST_F(PacketTest, PacketsLeaveInTheOrderQueued) {
-    for (Integer i = 1; i <= 5; ++i) ASSERT_TRUE(SendCommand(c, Command(24, 1, i)));
+    for (Integer i = 1; i <= 5; ++i)
+        ASSERT_TRUE(SendCommand(c, Command(24, 1, i)));
     Packet out;
     for (Integer i = 1; i <= 5; ++i) {
         ASSERT_TRUE(TakeQueuedPacket(c, out));
@@ -173,7 +180,8 @@ TEST_F(PacketTest, FullRingRefusesTheNewPacketAndKeepsTheWaitingOnes) {
         // Start mid-ring so the full ring wraps.
         c.table.SendWrite = c.table.SendRead = 40 * PacketSize;
         int ok = 0;
-        for (int i = 0; i < queued; ++i) ok += SendCommand(c, Command(24, 1, static_cast<Integer>(i))) ? 1 : 0;
+        for (int i = 0; i < queued; ++i)
+            ok += SendCommand(c, Command(24, 1, static_cast<Integer>(i))) ? 1 : 0;
         EXPECT_EQ(ok, accepted);
         EXPECT_EQ(PacketsWaiting(c), accepted);
         EXPECT_TRUE(c.link.SendTaskOn);
@@ -187,7 +195,8 @@ TEST_F(PacketTest, FullRingRefusesTheNewPacketAndKeepsTheWaitingOnes) {
 }
 
 TEST_F(PacketTest, FullRingRefusesRawPacketsToo) {
-    for (int i = 0; i < RingPackets; ++i) ASSERT_TRUE(SendCommand(c, Command(24, 1)));
+    for (int i = 0; i < RingPackets; ++i)
+        ASSERT_TRUE(SendCommand(c, Command(24, 1)));
     std::array<Byte, 272> raw{};
     raw[3] = 45;
     EXPECT_FALSE(SendRawPacket(c, raw));
@@ -199,7 +208,8 @@ TEST_F(PacketTest, FullRingRefusesRawPacketsToo) {
 
 TEST_F(PacketTest, RawPacketGetsTheSessionCodeAndIsQueuedUnchanged) {
     std::array<Byte, 272> raw;
-    for (int i = 0; i < 272; ++i) raw[i] = static_cast<Byte>(i * 7 + 1);
+    for (int i = 0; i < 272; ++i)
+        raw[i] = static_cast<Byte>(i * 7 + 1);
     ASSERT_TRUE(SendRawPacket(c, raw));
     EXPECT_EQ(raw[260], 0xA5); // written into the caller's array
     EXPECT_EQ(raw[261], 0x5A);

@@ -50,19 +50,23 @@ inline std::vector<std::uint8_t> IdBitmap(int id) {
     return b;
 }
 
-// Registers a stand-in for every GIF id 101..605 the program does not carry.
+// Without the program's art linked in, registers a stand-in for every GIF id the picture tables name. With the
+// art present nothing is registered: the table is process-wide and other tests rely on the real one.
 inline void EnsureGifResources() {
     static std::deque<std::vector<std::uint8_t>> store;
     static std::vector<plat::ResourceEntry> entries;
     static bool done = false;
     if (done) return;
     done = true;
-    for (int id = 101; id <= 605; ++id) {
-        if (plat::HasResource(id, "GIF")) continue;
-        store.push_back(IdBitmap(id));
-        entries.push_back({id, "GIF", store.back().data(), store.back().size()});
-    }
-    if (!entries.empty()) plat::RegisterResources(entries.data(), entries.size());
+    if (plat::HasResource(TileResourceBase, "GIF")) return;
+    const int ranges[][2] = {{101, 120}, {126, 135}, {144, 158}, {161, 176}, {184, 200}, {201, 398},
+                             {401, 410}, {420, 428}, {430, 437}, {440, 442}, {500, 503}, {550, 551}, {600, 605}};
+    for (const auto& r : ranges)
+        for (int id = r[0]; id <= r[1]; ++id) {
+            store.push_back(IdBitmap(id));
+            entries.push_back({id, "GIF", store.back().data(), store.back().size()});
+        }
+    plat::RegisterResources(entries.data(), entries.size());
 }
 
 // True when the picture has the pixels of the GIF resource.

@@ -10,15 +10,18 @@ TEST(SeatIndexTest, HalvingsUntilOneOrLess) {
     struct Case {
         int value, index;
     } cases[] = {{1, 0}, {2, 1}, {4, 2}, {8, 3}, {0, 0}, {16, 4}, {3, 1}, {12, 3}, {255, 7}, {128, 7}};
-    for (auto [value, index] : cases) EXPECT_EQ(SeatIndex(static_cast<Byte>(value)), index) << "value " << value;
+    for (auto [value, index] : cases)
+        EXPECT_EQ(SeatIndex(static_cast<Byte>(value)), index) << "value " << value;
 }
 
 TEST(SeatBitTest, PowersOfTwoAndOverflow) {
     struct Case {
         int n, bit;
     } cases[] = {{0, 1}, {1, 2}, {2, 4}, {3, 8}, {7, 128}};
-    for (auto [n, bit] : cases) EXPECT_EQ(SeatBit(static_cast<Byte>(n)), bit) << "n " << n;
-    for (int n = 0; n <= 3; ++n) EXPECT_EQ(SeatIndex(SeatBit(static_cast<Byte>(n))), n);
+    for (auto [n, bit] : cases)
+        EXPECT_EQ(SeatBit(static_cast<Byte>(n)), bit) << "n " << n;
+    for (int n = 0; n <= 3; ++n)
+        EXPECT_EQ(SeatIndex(SeatBit(static_cast<Byte>(n))), n);
     try {
         SeatBit(8);
         FAIL() << "SeatBit(8) must raise";
@@ -44,7 +47,8 @@ TEST(ViewPositionTest, SeenFromTheOwnSeat) {
 
 TEST(TileNameTest, AllThirtyFourTiles) {
     const char* honours[] = {"东风", "南风", "西风", "北风", "红中", "发财", "白板"};
-    for (int r = 1; r <= 7; ++r) EXPECT_EQ(TileName(static_cast<Integer>(r), SuitHonours), honours[r - 1]);
+    for (int r = 1; r <= 7; ++r)
+        EXPECT_EQ(TileName(static_cast<Integer>(r), SuitHonours), honours[r - 1]);
     const char* digits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
     struct Suit {
         Integer bit;
@@ -65,7 +69,8 @@ TEST(TileNameTest, NoNameOutsideTheSet) {
     struct Case {
         Integer rank, suit;
     } cases[] = {{8, 1}, {0, 1}, {1, 16}, {1, 0}, {1, 3}, {5, 12}};
-    for (auto [rank, suit] : cases) EXPECT_EQ(TileName(rank, suit), "") << rank << "/" << suit;
+    for (auto [rank, suit] : cases)
+        EXPECT_EQ(TileName(rank, suit), "") << rank << "/" << suit;
 }
 
 TEST(TileFlagsTest, FlagsKeepTheCode) {

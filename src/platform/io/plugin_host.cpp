@@ -155,15 +155,18 @@ int32_t HSetReal(qm_variant* v, int32_t type, double value) {
 
 int32_t HSetString(qm_variant* v, const char* s, size_t len) {
     if (!v || (!s && len)) return QM_E_ARG;
-    *V(v) = Variant::String(std::string(s ? s : "", len));
-    return QM_OK;
+    return Guard([&] {
+        *V(v) = Variant::String(std::string(s ? s : "", len));
+        return QM_OK;
+    });
 }
 
 int32_t HSetPicture(qm_variant* v, const uint8_t* data, size_t len) {
     if (!v || (!data && len)) return QM_E_ARG;
-    *V(v) = Variant::Picture(
-        std::string(reinterpret_cast<const char*>(data ? data : reinterpret_cast<const uint8_t*>("")), len));
-    return QM_OK;
+    return Guard([&] {
+        *V(v) = Variant::Picture(len ? std::string(reinterpret_cast<const char*>(data), len) : std::string());
+        return QM_OK;
+    });
 }
 
 int32_t HSetObject(qm_variant* v, qm_dispatch* d) {
@@ -272,8 +275,12 @@ void HSetError(qm_error* error, int32_t number, const char* text) {
     if (!error) return;
     auto* e = reinterpret_cast<HostError*>(error);
     e->number = number;
-    e->text = text ? text : "";
     e->set = true;
+    try {
+        e->text = text ? text : "";
+    } catch (...) {
+        e->text.clear(); // the number alone still tells what failed
+    }
 }
 
 const qm_host_api kHostApi = {

@@ -39,7 +39,6 @@ constexpr long SC_DRAGMOVE = 0xF012;
 
 // A window procedure: gets the message number and its two words, returns the result.
 using WndProc = std::function<long(unsigned msg, long wParam, long lParam)>;
-using WindowProc = WndProc;
 
 class Form;
 
@@ -68,12 +67,14 @@ public:
     const std::filesystem::path& Directory() const { return dir_; }
     const std::string& LastError() const { return lastError_; }
 
-    // A live top-level window with exactly this caption (this process's own windows first), or 0.
+    // A live top-level window with this caption, ASCII letters compared without case as FindWindowA does (this
+    // process's own windows first), or 0.
     Hwnd FindWindow(std::string_view caption);
     // Queues the message for the window; false when the window is gone.
     bool PostMessage(Hwnd hWnd, unsigned msg, long wParam, long lParam);
     // Delivers the message and waits (at most kSendLimitMs) until it has been handled; the procedure's result,
-    // 0 when the window is gone or did not answer in time. A window of this process is called directly.
+    // 0 when the window is gone or did not answer in time. A window of this link is called directly. The wait
+    // runs nothing else, so a window that another link of this same thread made cannot answer in time.
     long SendMessage(Hwnd hWnd, unsigned msg, long wParam, long lParam);
 
     // Makes a window of this process findable by its caption; 0 when that fails (see LastError).

@@ -42,7 +42,8 @@ public:
         for (auto& [form, w] : windows_)
             if (w.window) SDL_DestroyWindow(w.window);
         windows_.clear();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // SDL video stays initialised for the rest of the process: quitting it unloads the window system's
+        // libraries, and another backend made later in the same process would have to start it again anyway.
     }
 
     const char* Name() const override { return "sdl"; }

@@ -1,6 +1,7 @@
 // The web panel: which addresses it navigates, and the events a navigation raises through the loop.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,13 @@ TEST_F(WebTest, ASuccessfulNavigationRaisesItsEventsFromTheLoop) {
     EXPECT_TRUE(web.Visible());
     loop.Pump();
     EXPECT_EQ(events.size(), 2u) << "each event once";
+
+    // The placeholder: a plain white panel with a grey edge where the page would be.
+    form.Show();
+    const plat::Frame& frame = form.ComposedFrame();
+    const plat::Rgba edge = frame.Pixel(20, 20), inside = frame.Pixel(22, 22);
+    EXPECT_EQ((std::array<int, 3>{edge.r, edge.g, edge.b}), (std::array<int, 3>{160, 160, 160}));
+    EXPECT_EQ((std::array<int, 3>{inside.r, inside.g, inside.b}), (std::array<int, 3>{255, 255, 255}));
 }
 
 TEST_F(WebTest, ARefusedAddressHidesThePanelAndRaisesNavigateError) {

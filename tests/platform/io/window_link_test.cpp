@@ -14,6 +14,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -101,15 +103,36 @@ TEST(WindowDirectory, AnUnsafeDirectoryMakesNothingFindable) {
     EXPECT_TRUE(fs::is_empty(tmp.Path()));
 }
 
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 TEST(WindowDirectory, DefaultIsPerUserUnderTheRuntimeDirectory) {
-    const char* saved = std::getenv("QM_WINDOW_DIR");
-    const std::string keep = saved ? saved : "";
-    ::unsetenv("QM_WINDOW_DIR");
-    ::setenv("XDG_RUNTIME_DIR", "/run/user/1234", 1);
-    EXPECT_EQ(WindowLink::DefaultDirectory(), fs::path("/run/user/1234/qmrox-windows"));
-    ::unsetenv("XDG_RUNTIME_DIR");
+    ScopedEnv noOverride("QM_WINDOW_DIR", nullptr);
+    {
+        ScopedEnv runtime("XDG_RUNTIME_DIR", "/run/user/1234");
+        EXPECT_EQ(WindowLink::DefaultDirectory(), fs::path("/run/user/1234/qmrox-windows"));
+    }
+    ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
     EXPECT_EQ(WindowLink::DefaultDirectory(), fs::path("/tmp/qmrox-windows-" + std::to_string(::geteuid())));
-    if (saved) ::setenv("QM_WINDOW_DIR", keep.c_str(), 1);
 }
 
 // ---- windows of this process ----
@@ -170,8 +193,8 @@ TEST_F(WindowTest, ReplacedProcedureSeesMessagesAndChains) {
 
 // A second link in this process reaches the window only through its socket, as another program would.
 TEST_F(WindowTest, AnotherLinkReachesTheWindowThroughTheSocket) {
-    const plat::Hwnd hall = link.CreateWindow("Hall", Recorder(42));
-    ASSERT_NE(hall, 0);
+    auto window = std::make_unique<plat::MessageWindow>(link, "Hall", Recorder(42));
+    ASSERT_NE(window->Handle(), 0);
     WindowLink other(loop, dir);
     const plat::Hwnd seen = other.FindWindow("Hall");
     ASSERT_NE(seen, 0);
@@ -181,7 +204,7 @@ TEST_F(WindowTest, AnotherLinkReachesTheWindowThroughTheSocket) {
     ASSERT_TRUE(loop.RunUntil([&] { return got.size() == 2; }, 5000));
     EXPECT_EQ(got, (std::vector<Message>{{22, 0, 0}, {0x465, 0, 0}})) << "posted messages keep their order";
 
-    link.DestroyWindow(hall);
+    window.reset();
     EXPECT_EQ(other.FindWindow("Hall"), 0);
     EXPECT_FALSE(other.PostMessage(seen, 22, 0, 0));
 }
@@ -310,8 +333,20 @@ TEST_F(WindowTest, KilledPeersWindowIsNotFound) {
 
 // Root can reach another user's socket; the other user's window must drop what root sends, and root's side
 // must not trust a window that another user made.
+// Whether the other user can run the peer at all (a build folder under a private home cannot be reached).
+bool OtherUserCanRunPeer() {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool ok = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && ::access(QM_WINDOW_PEER, X_OK) == 0;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(WindowStranger, RecordsFromAnotherUserAreDropped) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    if (!OtherUserCanRunPeer()) GTEST_SKIP() << "the peer program cannot be run by another user from here";
     qmtest::TempDir tmp;
     ::chmod(tmp.Path().c_str(), 0755);
     const fs::path theirDir = tmp / "nobody";

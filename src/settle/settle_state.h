@@ -1,0 +1,26 @@
+// State of the settlement, the round history and the item plug-in's share of a hand's sheet: the two windows
+// (made on first use) and the plug-in's lines and coins per view position.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/vb_array.h"
+#include "settle/score_forms.h"
+
+namespace qm {
+
+struct SettleState {
+    std::unique_ptr<ScoreForm> Score;
+    std::unique_ptr<HeroForm> Hero;
+    // The item plug-in's lines for the sheet ("|"-separated items, each ending in an 8-character colour) and its
+    // coins for the hand, by view position; emptied once the sheet shows them.
+    plat::VbArray<std::string, 0, 3> PropLines;
+    plat::VbArray<std::int64_t, 0, 3> PropScore;
+    // The boss key pressed in the settlement window also unloads the chat history, the quick-phrase window and
+    // the player card; the game window installs this (empty: nothing to unload).
+    std::function<void()> UnloadChatWindows;
+};
+
+} // namespace qm

@@ -1,0 +1,114 @@
+#include "window/main_window.h"
+
+#include "link/scheduler.h"
+#include "link/window_hooks.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/message_box.h"
+#include "table/layout.h"
+#include "table/pictures.h"
+#include "table/sound.h"
+#include "window/client.h"
+#include "window/exit_windows.h"
+#include "window/input.h"
+#include "window/keys.h"
+#include "window/skin.h"
+#include "window/startup.h"
+#include "window/toolbar.h"
+#include "window/window_controls.h"
+
+namespace qm {
+
+void WireMainForm(Client& c) {
+    MainForm& f = MainFormOf(c);
+    Client* cp = &c;
+    f.OnLoad = [cp] { MainForm_Form_Load(*cp); };
+    f.OnResize = [cp] { MainForm_Form_Resize(*cp); };
+    f.OnUnload = [cp](int& cancel) { MainForm_Form_Unload(*cp, cancel); };
+    f.OnKeyDown = [cp](int& key, int shift) { MainForm_Form_KeyDown(*cp, key, shift); };
+    f.OnMouseMove = [cp](int, int, float, float) { MainForm_Form_MouseMove(*cp); };
+
+    f.Pic1.OnMouseMove = [cp](int b, int s, float x, float y) { Pic1_MouseMove(*cp, b, s, x, y); };
+    f.Pic1.OnMouseDown = [cp](int b, int, float, float) { Pic1_MouseDown(*cp, b); };
+    f.Pic1.OnKeyDown = [cp](int& key, int shift) { Pic1_KeyDown(*cp, key, shift); };
+    f.Pic2.OnKeyDown = [cp](int& key, int shift) { Pic2_KeyDown(*cp, key, shift); };
+    f.Sysmsg.OnKeyDown = [cp](int i, int& key, int shift) { Sysmsg_KeyDown(*cp, i, key, shift); };
+    f.Chat.OnKeyDown = [cp](int& key, int shift) { Chat_KeyDown(*cp, key, shift); };
+    f.Chat.OnGotFocus = [cp] { cp->window.ChatHasFocus = -1; };
+    f.Chat.OnLostFocus = [cp] { cp->window.ChatHasFocus = 0; };
+
+    f.MJ_Image.OnMouseDown = [cp](int i, int b, int, float, float) { MJ_Image_MouseDown(*cp, i, b); };
+    f.MJ_Image.OnMouseMove = [cp](int i, int, int, float, float) { MJ_Image_MouseMove(*cp, i); };
+    f.Operation.OnClick = [cp](int i) { Operation_Click(*cp, i); };
+    f.Gang.OnClick = [cp](int i) { Gang_Click(*cp, i); };
+    f.Chi.OnClick = [cp](int i) { Chi_Click(*cp, i); };
+    f.operZ.OnClick = [cp](int i) { operZ_Click(*cp, i); };
+    f.operZ.OnMouseMove = [cp](int i, int, int, float, float) { operZ_MouseMove(*cp, i); };
+    f.AnNiu.OnClick = [cp](int i) { AnNiu_Click(*cp, i); };
+    f.AnNiu.OnMouseMove = [cp](int i, int, int, float, float) { AnNiu_MouseMove(*cp, i); };
+    f.imgLocation.OnMouseMove = [cp](int, int, float, float) { imgLocation_MouseMove(*cp); };
+}
+
+void WireChrome(Client& c) {
+    if (!c.window.Controls) return;
+    WindowControls& k = *c.window.Controls;
+    Client* cp = &c;
+    k.ImgClose.OnClick = [cp](int i) { ImgClose_Click(*cp, i); };
+    k.ImgClose.OnMouseDown = [cp](int i, int b, int, float, float) { ImgClose_MouseDown(*cp, i, b); };
+    k.ImgClose.OnMouseMove = [cp](int i, int, int, float, float) { ImgClose_MouseMove(*cp, i); };
+    k.ImgClose.OnMouseUp = [cp](int i, int, int, float, float) { ImgClose_MouseUp(*cp, i); };
+    k.ImgMin.OnClick = [cp](int i) { ImgMin_Click(*cp, i); };
+    k.ImgMin.OnMouseDown = [cp](int i, int b, int, float, float) { ImgMin_MouseDown(*cp, i, b); };
+    k.ImgMin.OnMouseMove = [cp](int i, int, int, float, float) { ImgMin_MouseMove(*cp, i); };
+    k.ImgMin.OnMouseUp = [cp](int i, int, int, float, float) { ImgMin_MouseUp(*cp, i); };
+    k.LbMove.OnMouseDown = [cp](int b, int, float, float) { LbMove_MouseDown(*cp, b); };
+    k.LbMove.OnMouseMove = [cp](int, int, float, float) { LbMove_MouseMove(*cp); };
+    k.TimerShuffle.OnTimer = [cp] { TimerShuffle_Timer(*cp); };
+}
+
+void InstallMainWindowHooks(Client& c) {
+    Client* cp = &c;
+    LinkHooks& h = c.link.Hooks;
+    auto form = [cp]() -> MainForm& { return MainFormOf(*cp); };
+    h.KeyDown = [cp](int key) { Pic1_KeyDown(*cp, key, 0); };
+    h.StartSeatShuffle = [cp] { StartSeatShuffle(*cp); };
+    h.StopSeatShuffle = [cp] { StopSeatShuffle(*cp); };
+    h.MinimizeMainForm = [form] { form().SetWindowState(plat::vbMinimized); };
+    h.UnloadVisibleExitWindow = [cp] {
+        if (ExitWindowVisible(*cp)) UnloadExitWindow(*cp);
+    };
+    h.ClearWindowForHall = [cp, form] {
+        UnloadExitWindow(*cp);
+        UnloadOtherExitWindow(*cp);
+        MainForm& f = form();
+        for (int i = 0; i <= 2; ++i) f.operZ[i].SetVisible(false);
+        f.Words.SetVisible(false);
+        f.Chat.SetText("");
+        LoadGifResource(cp->pictures.ButtonPictures[4], "GIF", f.AnNiu[2]);
+    };
+
+    SeatCommandHooks& s = c.seats.Hooks;
+    s.StartShuffle = [cp] { StartSeatShuffle(*cp); };
+    s.ShuffleRunning = [cp] {
+        return cp->window.Controls &&
+               (cp->window.Controls->TimerShuffle.Enabled() || cp->window.Controls->LblShuffle.Visible());
+    };
+    s.StopShuffleTimer = [cp] {
+        if (cp->window.Controls) cp->window.Controls->TimerShuffle.SetEnabled(false);
+    };
+    s.HideShuffle = [cp] {
+        if (!cp->window.Controls) return;
+        cp->window.Controls->LblShuffle.SetVisible(false);
+        cp->window.Controls->ImgShuffle.SetVisible(false);
+    };
+    s.ShowOtherExit = [cp](const std::string& caption) { ShowOtherExit(*cp, caption); };
+    s.MainFormMinimized = [form] { return form().WindowState() == plat::vbMinimized; };
+    s.MainFormNormal = [form] { return form().WindowState() == plat::vbNormal; };
+    s.NormalizeMainForm = [form] { form().SetWindowState(plat::vbNormal); };
+    s.ActivateMainForm = [form] { form().Show(); };
+    s.UnloadMainForm = [form] { form().Unload(); };
+    s.PropAllowed = [cp] { return cp->window.PropAllowed == 1; };
+    // The link's own bindings fill every hook still empty.
+    InstallWindowHooks(c);
+}
+
+} // namespace qm
