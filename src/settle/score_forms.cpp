@@ -60,6 +60,7 @@ ScoreForm::ScoreForm(plat::Desktop& desktop)
       Image1(*this, "Image1") {
     DesignFrame(*this, ScoreWidthPx, ScoreHeightPx);
     SetCaption("结算");
+    SetKeyPreview(true); // the boss key works whichever list has the focus
     DesignCaption(Title, 0, 8, ScoreWidthPx, 22, 14, kGold, 2);
     Title.SetCaption("本 局 结 算");
     Image1.SetPicture(ClosePicture(20));

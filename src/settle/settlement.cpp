@@ -274,7 +274,6 @@ void ScoreBossKey(Client& c) {
 }
 
 void InstallScoreEvents(Client& c, ScoreForm& s) {
-    s.SetKeyPreview(true);
     s.OnLoad = [&c, &s] {
         s.SetOpacity(200);
         CentreOverTable(c, s);

@@ -6,6 +6,7 @@
 #include "link/link_state.h"
 #include "link/table_commands.h"
 #include "platform/platform.h"
+#include "settle/prop_state.h"
 #include "settle/settle_state.h"
 #include "table/bubbles.h"
 #include "table/pictures.h"
@@ -40,6 +41,8 @@ struct Client {
     std::unique_ptr<MainForm> mainForm;
     // The speech-bubble windows (table/bubbles.h). After mainForm: they are released first.
     BubbleState bubbles;
+    // The item plug-in bridge (settle/prop_state.h). After mainForm: its chest pictures go first.
+    PropBridgeState prop;
 };
 
 } // namespace qm

@@ -192,7 +192,7 @@ void MainForm_Form_Load(Client& c) {
     TableState& t = c.table;
     MainForm& f = MainFormOf(c);
 
-    if (!process.AcquireSingleInstance(SingleInstanceName)) Fail(c, SecondCopyText);
+    if (!process.AcquireSingleInstance(w.InstanceName)) Fail(c, SecondCopyText);
     ResetRings(c);
     L.NotYetStarted = -1;
     L.JuNum = 0;

@@ -17,7 +17,6 @@ inline constexpr const char* BadLaunchFieldText = "启动参数错误：";
 inline constexpr const char* WarningTitle = "警告";
 inline constexpr const char* ConnectingText = "正在连接服务器...";
 inline constexpr const char* DefaultHallTitle = "Ombrel山庄";
-inline constexpr const char* SingleInstanceName = "qmrox";
 constexpr plat::Integer CmdLogin = 18;
 // Room in the login packet: the account's 16 bytes, then the credential up to the end.
 constexpr std::size_t LoginAccountBytes = 16;

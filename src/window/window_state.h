@@ -66,6 +66,8 @@ struct WindowState {
     std::string WhisperPrefix;
     plat::Integer WhisperSeat = 0;
 
+    // Name of the per-user single-instance lock (tests give each client its own).
+    std::string InstanceName = "qmrox";
     // The operator's site (a setting; the information page is opened under it).
     std::string WebSite = DefaultWebSite;
 

@@ -32,7 +32,7 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         fake.process.SetProgramFolder(folder);
-        BuildPictureTables(c);
+        LayOut(c, 1.0f);
         const char* names[] = {"我自己", "左家", "对家", "右家"};
         for (int v = 0; v <= 3; ++v) {
             c.seats.PlayerInfo[v].Name = names[v];
