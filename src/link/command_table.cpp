@@ -4,6 +4,8 @@
 #include "link/hand_commands.h"
 #include "link/link_hooks.h"
 #include "link/play_commands.h"
+#include "link/reconnect.h"
+#include "link/restore.h"
 #include "link/result_commands.h"
 #include "link/session_commands.h"
 #include "link/table_commands.h"
@@ -73,6 +75,8 @@ CommandTable DefaultCommandTable() {
     t[CmdItemRelay2] = Handled(ItemRelay);
     t[CmdItemScore] = Handled(ItemScore);
     RegisterTableCommands(t); // 16, 20-23
+    RegisterReconnectCommands(t); // 29
+    RegisterRestoreCommands(t);   // 40
     return t;
 }
 

@@ -5,6 +5,9 @@
 #pragma once
 #include "platform/core/vb.h"
 #include "platform/core/vb_array.h"
+#include "play/calls.h"
+#include "play/reveal.h"
+#include "play/timeout_move.h"
 #include "table/tiles.h"
 
 namespace qm {
@@ -14,13 +17,7 @@ struct Client;
 using TileArgs = plat::VbArray<Integer, 0, 3>;
 using CallTiles = plat::VbArray<Integer, 0, 2>;
 
-// ---- own-table play (src/play; OnTilesReceived and OnTileDiscarded are in play/deal.h and play/discard.h) ----
-// A claim or win of any seat.
-[[gnu::weak]] void ShowCall(Client& c, Integer op, Byte seat, CallTiles& tiles);
-// Another seat's concealed tiles.
-[[gnu::weak]] void RevealHand(Client& c, Byte seat, TileArgs& tiles);
-// The move made when the own countdown runs out: pass open claims, discard the drawn tile.
-[[gnu::weak]] void TimeoutDefaultAction(Client& c);
+// Own-table play (ShowCall, RevealHand, TimeoutDefaultAction, OnTilesReceived, OnTileDiscarded) is in play/.
 
 // ---- watcher view (src/watch) ----
 [[gnu::weak]] void WatchGiveTiles(Client& c, Byte seat, Byte count, TileArgs& tiles);

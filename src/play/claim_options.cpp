@@ -79,7 +79,8 @@ void ShowChiOptions(Client& c, Integer tile) {
         }
     if (first >= 0) {
         last = first;
-        while (last + 1 < end && suitOf(last + 1) == suit) ++last;
+        while (last + 1 < end && suitOf(last + 1) == suit)
+            ++last;
     }
     if (last - first <= 0) {
         RestoreClaimRow(c);
@@ -89,8 +90,10 @@ void ShowChiOptions(Client& c, Integer tile) {
     // The slot of a rank is the last tile of that rank in the block.
     plat::VbArray<int, 0, 9> total;
     total.Fill(0);
-    for (int s = first; s <= last; ++s) ++total[sv.Slot[s].TileCode % 16];
-    for (int r = 1; r <= 9; ++r) total[r] += total[r - 1];
+    for (int s = first; s <= last; ++s)
+        ++total[sv.Slot[s].TileCode % 16];
+    for (int r = 1; r <= 9; ++r)
+        total[r] += total[r - 1];
     auto held = [&](int r) { return total[r] > total[r - 1]; };
     auto slotOf = [&](int r) { return static_cast<Integer>(first + total[r] - 1); };
 
@@ -181,13 +184,20 @@ void ShowKongOptions(Client& c) {
             }
             f.Operation[2].SetVisible(false);
             switch (firstKind) {
-            case Added: SendAddKong(c, t.MyKongArg[0]); break;
-            case Exposed: SendKong(c, t.MyKongArg[0]); break;
-            default: SendConcealedKong(c, t.MyKongArg[0]); break;
+            case Added:
+                SendAddKong(c, t.MyKongArg[0]);
+                break;
+            case Exposed:
+                SendKong(c, t.MyKongArg[0]);
+                break;
+            default:
+                SendConcealedKong(c, t.MyKongArg[0]);
+                break;
             }
             return;
         }
-        for (int i : {0, 1, 3, 4}) f.Operation[i].SetVisible(false);
+        for (int i : {0, 1, 3, 4})
+            f.Operation[i].SetVisible(false);
         for (int k = 0; k < n; ++k) {
             plat::Image& g = f.Gang[k];
             g.SetHeight(t.TileHeight[0] * 0.8f);

@@ -6,10 +6,14 @@ namespace qm {
 
 namespace {
 
-SeatViewRec& Own(Client& c) { return c.table.SeatView[0]; }
+SeatViewRec& Own(Client& c) {
+    return c.table.SeatView[0];
+}
 
 // The triple of the next meld: slots M - 2, M - 1, M.
-HandSlot& Triple(Client& c, int i) { return Own(c).Slot[Own(c).MeldEnd - 2 + i]; }
+HandSlot& Triple(Client& c, int i) {
+    return Own(c).Slot[Own(c).MeldEnd - 2 + i];
+}
 
 void CopyInto(Client& c, int i, Integer from, Integer state) {
     HandSlot copy = Own(c).Slot[from];
@@ -62,7 +66,8 @@ void SendPeng(Client& c, Byte tile) {
 }
 
 void SendKong(Client& c, Integer slot) {
-    for (int i = 0; i <= 2; ++i) CopyInto(c, i, static_cast<Integer>(slot + i), SlotExposedKong);
+    for (int i = 0; i <= 2; ++i)
+        CopyInto(c, i, static_cast<Integer>(slot + i), SlotExposedKong);
     const Integer code = OperationTile(Triple(c, 0).TileCode);
     Queue(c, OpKong, code, code, code, true);
 }
@@ -73,11 +78,14 @@ void SendAddKong(Client& c, Integer slot) {
 }
 
 void SendConcealedKong(Client& c, Integer slot) {
-    for (int i = 0; i <= 2; ++i) CopyInto(c, i, static_cast<Integer>(slot + i), SlotConcealedKong);
+    for (int i = 0; i <= 2; ++i)
+        CopyInto(c, i, static_cast<Integer>(slot + i), SlotConcealedKong);
     const Integer code = OperationTile(Own(c).Slot[slot].TileCode);
     Queue(c, OpConcealedKong, code, code, code, true);
 }
 
-void SendHu(Client& c) { Queue(c, OpHu, 0, 0, 0, false); }
+void SendHu(Client& c) {
+    Queue(c, OpHu, 0, 0, 0, false);
+}
 
 } // namespace qm

@@ -15,7 +15,9 @@ using plat::Integer;
 // The operation command of the own seat with the code and three tile arguments, as queued.
 CommandRecord OperationCommand(const Client& c, Integer op, Integer a1, Integer a2, Integer a3);
 // A tile named in an operation: its code with the operation flag.
-constexpr Integer OperationTile(Integer code) { return static_cast<Integer>((code & 0xFFF) | OperationTileFlag); }
+constexpr Integer OperationTile(Integer code) {
+    return static_cast<Integer>((code & 0xFFF) | OperationTileFlag);
+}
 
 // Chi with the two concealed slots, lower rank first, and the tile in play.
 void SendChi(Client& c, Integer first, Integer second);

@@ -19,21 +19,26 @@ constexpr int kStandW[4] = {48, 35, 36, 35};
 constexpr int kStandH[4] = {78, 66, 50, 66};
 constexpr Integer kRightPoolSize = 24;
 
-Integer Round(double v) { return plat::CInt(v); }
+Integer Round(double v) {
+    return plat::CInt(v);
+}
 
 bool PoolStepDue(const TableState& t) {
     return t.DiscardClaimed == 0 && t.LastTileImage >= 0 && t.LastDiscarderView <= 3;
 }
 
 // The own standing faces (picture set 4) of a tile code.
-Integer OwnFace(Integer code) { return PictureIndex(4, code); }
+Integer OwnFace(Integer code) {
+    return PictureIndex(4, code);
+}
 
 void RestackRightPool(Client& c) {
     TableState& t = c.table;
     auto& mj = MainFormOf(c).MJ_Image;
     const int n = t.RightPoolCount;
     auto front = [&](int from, int to) {
-        for (int i = from; i >= to; --i) mj[t.RightPoolImages[i]].ZOrder(0);
+        for (int i = from; i >= to; --i)
+            mj[t.RightPoolImages[i]].ZOrder(0);
     };
     // The oldest tile of a column ends in front: the columns overlap downwards.
     if (n <= 8) {
@@ -197,8 +202,12 @@ void OnTilesReceived(Client& c, Byte seat, Byte count, TileArgs& tiles) {
             auto place = [&](Integer p, int slot, bool offset) {
                 plat::Image& im = mj[p];
                 switch (v) {
-                case 1: im.Move(sv.HandLeft - 5 * sx * slot, sv.HandTop + 0.5f * tw * slot, tw, th); break;
-                case 2: im.Move(sv.HandLeft - tw * slot, sv.HandTop, tw, th); break;
+                case 1:
+                    im.Move(sv.HandLeft - 5 * sx * slot, sv.HandTop + 0.5f * tw * slot, tw, th);
+                    break;
+                case 2:
+                    im.Move(sv.HandLeft - tw * slot, sv.HandTop, tw, th);
+                    break;
                 default:
                     im.Move(sv.HandLeft - 5 * sx * (slot + 1), sv.HandTop - 0.5f * tw * (slot + 1), tw, th);
                     break;
@@ -206,9 +215,15 @@ void OnTilesReceived(Client& c, Byte seat, Byte count, TileArgs& tiles) {
                 // A freshly drawn tile stands apart from the hand.
                 if (offset) {
                     switch (v) {
-                    case 1: im.SetTop(im.Top() + 10 * sy); break;
-                    case 2: im.SetLeft(im.Left() - 10 * sx); break;
-                    default: im.SetTop(im.Top() - 10 * sy); break;
+                    case 1:
+                        im.SetTop(im.Top() + 10 * sy);
+                        break;
+                    case 2:
+                        im.SetLeft(im.Left() - 10 * sx);
+                        break;
+                    default:
+                        im.SetTop(im.Top() - 10 * sy);
+                        break;
                     }
                 }
                 ShowTileFace(c, p, back);

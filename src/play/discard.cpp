@@ -96,8 +96,12 @@ void OnTileDiscarded(Client& c, Byte seat, Integer tile) {
                 p.Move(L + 0.4f * W, T - 0.5f * tw + H, 1.1f * tw, 1.1f * th);
                 p.ZOrder(1);
                 break;
-            case 2: p.Move(L, T + 0.6f * H, tw, th); break;
-            default: p.Move(L - W, T - 0.6f * tw + H, tw, th); break;
+            case 2:
+                p.Move(L, T + 0.6f * H, tw, th);
+                break;
+            default:
+                p.Move(L - W, T - 0.6f * tw + H, tw, th);
+                break;
             }
             Delay(c, 500);
             if (tableGone()) return;
@@ -119,9 +123,15 @@ void OnTileDiscarded(Client& c, Byte seat, Integer tile) {
         ShowTileFace(c, t.LastTileImage, face);
         const float L = p.Left(), T = p.Top(), W = p.Width(), H = p.Height();
         switch (v) {
-        case 1: p.Move(L + plat::CInt(2.0 * W) / 3, T - 0.5f * tw + H, tw, th); break;
-        case 2: p.Move(L, T + 0.6f * H, 1.2f * tw, th); break;
-        default: p.Move(L - W, T - 0.5f * tw + H, tw, th); break;
+        case 1:
+            p.Move(L + plat::CInt(2.0 * W) / 3, T - 0.5f * tw + H, tw, th);
+            break;
+        case 2:
+            p.Move(L, T + 0.6f * H, 1.2f * tw, th);
+            break;
+        default:
+            p.Move(L - W, T - 0.5f * tw + H, tw, th);
+            break;
         }
         Delay(c, 150);
         if (tableGone()) return;
@@ -135,9 +145,11 @@ void OnTileDiscarded(Client& c, Byte seat, Integer tile) {
         // The side hands overlap: the tile nearer the player covers the one before it.
         const int newLast = sv.FirstConcealed + sv.ConcealedCount - 1;
         if (v == 1)
-            for (int s = gap; s <= newLast; ++s) mj[sv.Slot[s].ImageIndex].ZOrder(0);
+            for (int s = gap; s <= newLast; ++s)
+                mj[sv.Slot[s].ImageIndex].ZOrder(0);
         else if (v == 3)
-            for (int s = gap; s >= sv.FirstConcealed; --s) mj[sv.Slot[s].ImageIndex].ZOrder(0);
+            for (int s = gap; s >= sv.FirstConcealed; --s)
+                mj[sv.Slot[s].ImageIndex].ZOrder(0);
     } catch (const plat::RuntimeError&) {
         EndAfterTableError(c);
     }

@@ -20,12 +20,24 @@ namespace {
 // More lines than any sheet has: a count beyond it is a damaged file, not a sheet.
 constexpr long kMaxStoredLines = 4096;
 
-std::string Section(Integer n) { return "juNum:" + std::to_string(n); }
-std::string NameKey(int i) { return "name( " + std::to_string(i) + " )"; }
-std::string PicKey(int i) { return "PicIndex( " + std::to_string(i) + " )"; }
-std::string CountKey(int j) { return "count( " + std::to_string(j) + " )"; }
-std::string LineKey(int j, int k) { return CountKey(j) + "( " + std::to_string(k) + " )"; }
-std::string ColourKey(int i) { return CountKey(i) + " ForeColor"; }
+std::string Section(Integer n) {
+    return "juNum:" + std::to_string(n);
+}
+std::string NameKey(int i) {
+    return "name( " + std::to_string(i) + " )";
+}
+std::string PicKey(int i) {
+    return "PicIndex( " + std::to_string(i) + " )";
+}
+std::string CountKey(int j) {
+    return "count( " + std::to_string(j) + " )";
+}
+std::string LineKey(int j, int k) {
+    return CountKey(j) + "( " + std::to_string(k) + " )";
+}
+std::string ColourKey(int i) {
+    return CountKey(i) + " ForeColor";
+}
 
 // A line break or NUL in a value would be refused by the profile functions and lose the line; a blank keeps it.
 std::string OneLine(std::string s) {
@@ -65,13 +77,16 @@ void ShowAvatar(Client& c, plat::Image& im, const std::string& picIndex) {
 }
 
 void ClearSheet(ScoreForm& s) {
-    for (int j = 0; j <= 7; ++j) s.State[j].Clear();
+    for (int j = 0; j <= 7; ++j)
+        s.State[j].Clear();
 }
 
 // The list holds exactly `count` lines: blanks added, or lines removed from its end.
 void FitLines(plat::ListBox& list, int count) {
-    while (list.ListCount() < count) list.AddItem(" ");
-    while (list.ListCount() > count) list.RemoveItem(list.ListCount() - 1);
+    while (list.ListCount() < count)
+        list.AddItem(" ");
+    while (list.ListCount() > count)
+        list.RemoveItem(list.ListCount() - 1);
 }
 
 // Selection and top row of `from` given to `to` where it has such rows.
@@ -81,6 +96,15 @@ void FollowSelection(const plat::ListBox& from, plat::ListBox& to) {
     const int top = from.TopIndex();
     if (top < to.ListCount()) to.SetTopIndex(top);
 }
+
+// Setting a list's row fires its Click; without this the lists would hand their old scroll position back.
+struct SyncGuard {
+    explicit SyncGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~SyncGuard() { flag_ = false; }
+    SyncGuard(const SyncGuard&) = delete;
+    SyncGuard& operator=(const SyncGuard&) = delete;
+    bool& flag_;
+};
 
 // The hand named in the Num row of `row`; 0 for no row.
 Integer HandOfRow(HeroForm& h, int row) {
@@ -138,9 +162,11 @@ void SaveRoundRecord(Client& c, Integer n) {
     for (int j = 0; j <= 7; ++j) {
         const plat::ListBox& list = s->State[j];
         ini.WriteIniKey(section, CountKey(j), std::to_string(list.ListCount()));
-        for (int k = 0; k < list.ListCount(); ++k) ini.WriteIniKey(section, LineKey(j, k), OneLine(list.List(k)));
+        for (int k = 0; k < list.ListCount(); ++k)
+            ini.WriteIniKey(section, LineKey(j, k), OneLine(list.List(k)));
     }
-    for (int i = 0; i <= 3; ++i) ini.WriteIniKey(section, ColourKey(i), std::to_string(s->ID[i].ForeColor()));
+    for (int i = 0; i <= 3; ++i)
+        ini.WriteIniKey(section, ColourKey(i), std::to_string(s->ID[i].ForeColor()));
 }
 
 void LoadRoundRecord(Client& c, Integer n) {
@@ -154,7 +180,8 @@ void LoadRoundRecord(Client& c, Integer n) {
         const std::string pic = ini.GetIniKey(section, PicKey(i));
         if (!pic.empty()) ShowAvatar(c, s->Tou[i], pic);
     }
-    for (int j = 0; j <= 3; ++j) s->State[j].Clear();
+    for (int j = 0; j <= 3; ++j)
+        s->State[j].Clear();
     for (int j = 0; j <= 7; ++j) {
         long long count = 0;
         // A hand that is not (wholly) in the file shows an empty sheet, never another hand's lines.
@@ -174,6 +201,14 @@ void LoadRoundRecord(Client& c, Integer n) {
         if (ParseLong(ini.GetIniKey(section, ColourKey(i)), colour) && colour >= 0 && colour <= 0xFFFFFF)
             s->ID[i].SetForeColor(static_cast<plat::Color>(colour));
     }
+}
+
+void ShowRoundScore(Client& c, int round) {
+    ScoreForm* s = ScoreWindow(c);
+    if (s == nullptr) return;
+    LoadRoundRecord(c, static_cast<Integer>(round));
+    CentreOverTable(c, *s);
+    s->Show();
 }
 
 HeroForm* HeroWindow(Client& c) {
@@ -197,13 +232,16 @@ void ClearRoundBoards(Client& c) {
 
 void Hero_Num_Click(Client& c) {
     HeroForm* h = HeroWindow(c);
-    if (h == nullptr) return;
-    for (int i = 0; i <= 3; ++i) FollowSelection(h->Num, h->Grade[i]);
+    if (h == nullptr || c.settle.HeroSyncing) return;
+    SyncGuard guard(c.settle.HeroSyncing);
+    for (int i = 0; i <= 3; ++i)
+        FollowSelection(h->Num, h->Grade[i]);
 }
 
 void Hero_Grade_Click(Client& c, int index) {
     HeroForm* h = HeroWindow(c);
-    if (h == nullptr || index < 0 || index > 3) return;
+    if (h == nullptr || index < 0 || index > 3 || c.settle.HeroSyncing) return;
+    SyncGuard guard(c.settle.HeroSyncing);
     const plat::ListBox& from = h->Grade[index];
     FollowSelection(from, h->Num);
     for (int i = 0; i <= 3; ++i)

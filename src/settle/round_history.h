@@ -19,6 +19,10 @@ void SaveRoundRecord(Client& c, Integer n);
 // Fills the sheet from section "juNum:" & n; nothing for n = 0.
 void LoadRoundRecord(Client& c, Integer n);
 
+// The toolbar's settlement button: the sheet of the round loaded from the history, centred over the table and
+// shown.
+void ShowRoundScore(Client& c, int round);
+
 // The hero board, made on first use (nullptr without a desktop).
 HeroForm* HeroWindow(Client& c);
 // Leaving the table: the board's rows and totals emptied (the link deletes the file itself).

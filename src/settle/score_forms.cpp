@@ -12,7 +12,7 @@ constexpr plat::Color kGold = plat::RGB(255, 220, 120);
 constexpr plat::Color kWhite = plat::RGB(255, 255, 255);
 
 void DesignCaption(plat::Label& lb, float left, float top, float width, float height, float points, plat::Color colour,
-             int alignment = 0) {
+                   int alignment = 0) {
     lb.SetBackStyle(0);
     lb.SetForeColor(colour);
     lb.SetFontSize(points);

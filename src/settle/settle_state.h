@@ -21,6 +21,8 @@ struct SettleState {
     // The boss key pressed in the settlement window also unloads the chat history, the quick-phrase window and
     // the player card; the game window installs this (empty: nothing to unload).
     std::function<void()> UnloadChatWindows;
+    // Set while the hero board moves its lists to one list's row: the clicks that this fires are not new choices.
+    bool HeroSyncing = false;
 };
 
 } // namespace qm

@@ -23,17 +23,21 @@ constexpr plat::Color kBlack = 0;
 constexpr plat::Color kGreen = 0xFF00;
 constexpr int kKeyF1 = 112;
 
-std::string Num(std::int64_t v) { return std::to_string(v); }
+std::string Num(std::int64_t v) {
+    return std::to_string(v);
+}
 
 // ---- the regional lines ----
 
 struct Derived {
-    int D = 0;        // dealer view; 0 when none is marked
+    int D = 0;          // dealer view; 0 when none is marked
     std::int64_t Z = 2; // dealer unit
     std::array<std::int64_t, 4> P{};
 };
 
-bool CountsAsDealer(const SettlementFigures& f, int v) { return f.Dealer[v] != 0; }
+bool CountsAsDealer(const SettlementFigures& f, int v) {
+    return f.Dealer[v] != 0;
+}
 
 void OpeningBlock(const SettlementFigures& f, SettlementText& out) {
     for (int v = 0; v <= 3; ++v) {
@@ -167,7 +171,9 @@ void KongBlock(const SettlementFigures& f, const Derived& d, SettlementText& out
 
 // ---- the sheet ----
 
-double Points(double sum) { return sum < 0 ? 1.0 : sum; }
+double Points(double sum) {
+    return sum < 0 ? 1.0 : sum;
+}
 
 // Numbers of the plug-in's colour suffix: digits only, blanks around allowed.
 bool ParseColour(const std::string& text, long long& out) {
@@ -366,9 +372,12 @@ SettlementFigures CurrentSettlementFigures(const Client& c) {
         f.LaZhuang[v] = L.LaZhuang[v];
         f.ZuoZhuang[v] = L.ZuoZhuang[v];
         f.HandScore[v] = L.SeatScore(v, 1);
-        for (int g = 0; g <= 3; ++g) f.HuFlags[v][g] = L.HuFlags(v, g);
-        for (int k = 0; k <= 26; ++k) f.KongTable[v][k] = t.KongTable(v, k);
-        for (int k = 1; k <= 4; ++k) f.SettleKongs[v][k] = L.SettleKongs(v, k);
+        for (int g = 0; g <= 3; ++g)
+            f.HuFlags[v][g] = L.HuFlags(v, g);
+        for (int k = 0; k <= 26; ++k)
+            f.KongTable[v][k] = t.KongTable(v, k);
+        for (int k = 1; k <= 4; ++k)
+            f.SettleKongs[v][k] = L.SettleKongs(v, k);
         f.WildTiles[v] = t.WildTiles[v];
         if (c.mainForm) f.Cash[v] = c.mainForm->Cash[v].Caption();
     }
@@ -392,7 +401,9 @@ std::string RightAlign(const std::string& text, Integer width) {
     return std::string(static_cast<std::size_t>(width - len), ' ') + text;
 }
 
-std::string UnitWord(Integer unit) { return unit == 1 ? "金币" : "金条"; }
+std::string UnitWord(Integer unit) {
+    return unit == 1 ? "金币" : "金条";
+}
 
 ScoreForm* ScoreWindow(Client& c) {
     if (c.platform.desktop == nullptr) return nullptr;
@@ -413,12 +424,14 @@ void CentreOverTable(Client& c, plat::Form& form) {
 void BuildSettlementText(Client& c) {
     ScoreForm* s = ScoreWindow(c);
     if (s != nullptr)
-        for (int j = 0; j <= 7; ++j) s->State[j].Clear();
+        for (int j = 0; j <= 7; ++j)
+            s->State[j].Clear();
     const SettlementText text = SettlementLines(CurrentSettlementFigures(c));
     for (int v = 0; v <= 3; ++v) {
         c.link.ZuoZhuang[v] = text.ZuoZhuang[v];
         if (s == nullptr) continue;
-        for (const std::string& line : text.Lines[v]) s->State[v].AddItem(line);
+        for (const std::string& line : text.Lines[v])
+            s->State[v].AddItem(line);
     }
 }
 
@@ -489,7 +502,8 @@ void ShowSettlement(Client& c) {
             h->sumScore[v].SetCaption(MoneyText(L.SessionScore[v]) + unit[v]);
         }
         if (s != nullptr)
-            for (int k = 0; k <= nmax - n[v]; ++k) s->State[v].AddItem("", n[v] - 1 + k);
+            for (int k = 0; k <= nmax - n[v]; ++k)
+                s->State[v].AddItem("", n[v] - 1 + k);
     }
 
     if (s != nullptr) {
@@ -573,7 +587,9 @@ void InstallSettleHooks(Client& c) {
     c.seats.Hooks.ShowHero = [&c] { ShowHeroBoard(c); };
     c.seats.Hooks.ShowScore = [&c] { ShowScoreSheet(c); };
     c.seats.Hooks.SetBoardSeat = [&c](int view, int avatar, const std::string& nickname, bool scoreAvatar,
-                                      bool scoreName) { SetBoardSeat(c, view, avatar, nickname, scoreAvatar, scoreName); };
+                                      bool scoreName) {
+        SetBoardSeat(c, view, avatar, nickname, scoreAvatar, scoreName);
+    };
 }
 
 } // namespace qm

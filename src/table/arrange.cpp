@@ -6,7 +6,9 @@
 
 namespace qm {
 
-void SortHand(Client& c, Byte view, Integer n) { ArrangeHand(c, view, n); }
+void SortHand(Client& c, Byte view, Integer n) {
+    ArrangeHand(c, view, n);
+}
 
 void ArrangeHand(Client& c, Byte view, Integer n) {
     TableState& t = c.table;
@@ -20,7 +22,8 @@ void ArrangeHand(Client& c, Byte view, Integer n) {
     plat::VbArray<Integer, 0, 17> before;
     before.Fill(0);
     if (view == 0)
-        for (int s = fc; s < end; ++s) before[s] = code(s);
+        for (int s = fc; s < end; ++s)
+            before[s] = code(s);
 
     // A 0 in WildTiles ends the list: it is no tile, so it never counts as a wild one.
     sv.WildCount = 0;
@@ -49,8 +52,10 @@ void ArrangeHand(Client& c, Byte view, Integer n) {
                 break;
             }
         if (first < 0) continue;
-        for (int s = first - 1; s >= fc; --s) code(s + counter[k]) = code(s);
-        for (int s = fc; s < fc + counter[k]; ++s) code(s) = wild;
+        for (int s = first - 1; s >= fc; --s)
+            code(s + counter[k]) = code(s);
+        for (int s = fc; s < fc + counter[k]; ++s)
+            code(s) = wild;
     }
 
     // During play only the slots whose tile changed get a new face: each face is a resource decode.

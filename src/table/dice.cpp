@@ -29,8 +29,7 @@ bool Roll(Client& c, Integer a, Integer b) {
         if (c.table.TableEpoch != epoch || !c.mainForm) return false;
     }
     // Only the six faces may show as a result: a larger value would pick a tumbling picture.
-    if (a < 1 || a > 6 || b < 1 || b > 6)
-        plat::Raise(plat::ErrNo::SubscriptOutOfRange, "Dice value out of range");
+    if (a < 1 || a > 6 || b < 1 || b > 6) plat::Raise(plat::ErrNo::SubscriptOutOfRange, "Dice value out of range");
     f.Sai_Image[0].SetPicture(f.SZ_Image[a - 1].Picture());
     f.Sai_Image[1].SetPicture(f.SZ_Image[b - 1].Picture());
     SleepSeconds(c, 0.6f);
@@ -103,13 +102,18 @@ void OpenWallGap(Client& c, Integer side, Integer count, Integer position) {
 
     if (side == 1) {
         // Restack the left side: a stack nearer the bottom of the screen covers the one above it.
-        for (int q = p; q >= p - count + 2; q -= 2) mj[at(q)].ZOrder(0);
-        for (int q = p - 1; q >= p - count + 1; q -= 2) mj[at(q)].ZOrder(0);
-        for (int q = p - count - 1; q >= 34; q -= 2) mj[at(q)].ZOrder(0);
+        for (int q = p; q >= p - count + 2; q -= 2)
+            mj[at(q)].ZOrder(0);
+        for (int q = p - 1; q >= p - count + 1; q -= 2)
+            mj[at(q)].ZOrder(0);
+        for (int q = p - count - 1; q >= 34; q -= 2)
+            mj[at(q)].ZOrder(0);
     } else if (side == 3) {
         const int back = c.table.WallBack;
-        for (int q = 103; q <= back + 1; q += 2) mj[at(q)].ZOrder(0);
-        for (int q = 102; q <= back; q += 2) mj[at(q)].ZOrder(0);
+        for (int q = 103; q <= back + 1; q += 2)
+            mj[at(q)].ZOrder(0);
+        for (int q = 102; q <= back; q += 2)
+            mj[at(q)].ZOrder(0);
     }
 }
 

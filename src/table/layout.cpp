@@ -16,9 +16,13 @@ struct Scale {
     bool small() const { return sx < 1.0f; }
 };
 
-Scale ScaleOf(const Client& c) { return {c.window.ScaleX, c.window.ScaleY}; }
+Scale ScaleOf(const Client& c) {
+    return {c.window.ScaleX, c.window.ScaleY};
+}
 
-void LoadEntry(const std::string& entry, plat::Image& target) { LoadGifResource(entry, "GIF", target); }
+void LoadEntry(const std::string& entry, plat::Image& target) {
+    LoadGifResource(entry, "GIF", target);
+}
 
 void FrontAndHide(plat::Control& ctl) {
     ctl.ZOrder(0);
@@ -82,9 +86,11 @@ void LayoutTable(Client& c) {
     };
     place(f.AnNiu[0], s.x(573), s.y(730));
     place(f.AnNiu[1], s.x(648), s.y(699));
-    for (int i = 2; i <= 4; ++i) place(f.AnNiu[i], f.AnNiu[i - 1].Left() + s.x(70), f.AnNiu[i - 1].Top());
+    for (int i = 2; i <= 4; ++i)
+        place(f.AnNiu[i], f.AnNiu[i - 1].Left() + s.x(70), f.AnNiu[i - 1].Top());
     place(f.AnNiu[5], f.AnNiu[1].Left(), f.AnNiu[1].Top() + s.y(32));
-    for (int i = 6; i <= 8; ++i) place(f.AnNiu[i], f.AnNiu[i - 1].Left() + s.x(70), f.AnNiu[i - 1].Top());
+    for (int i = 6; i <= 8; ++i)
+        place(f.AnNiu[i], f.AnNiu[i - 1].Left() + s.x(70), f.AnNiu[i - 1].Top());
 
     // Seat labels.
     for (int i = 1; i <= 3; ++i) {
@@ -102,7 +108,8 @@ void LayoutTable(Client& c) {
     LayoutSeatInfo(c);
 
     // Ready marks keep their designed size.
-    for (int i = 1; i <= 3; ++i) f.OK.Load(i).SetVisible(false);
+    for (int i = 1; i <= 3; ++i)
+        f.OK.Load(i).SetVisible(false);
     f.OK[0].Move(s.x(460), s.y(630));
     f.OK[1].Move(s.x(60), c.window.ScaleY < 1.0f ? s.y(260) : s.y(310));
     f.OK[2].Move(s.x(460), s.y(88));
@@ -193,7 +200,8 @@ void LayoutTable2(Client& c) {
     // Claim buttons side by side; the chi button's entry names no picture, so it keeps its designed one.
     f.Operation[0].SetTop(s.y(461));
     f.Operation[0].SetLeft(s.x(358));
-    for (int i = 1; i <= 4; ++i) f.Operation.Load(i);
+    for (int i = 1; i <= 4; ++i)
+        f.Operation.Load(i);
     for (int i = 0; i <= 4; ++i) {
         plat::Image& op = f.Operation[i];
         op.SetWidth(s.x(50));
@@ -208,11 +216,13 @@ void LayoutTable2(Client& c) {
     }
 
     // Tile pictures: stay hidden until the wall is placed and built.
-    for (int i = 1; i <= 135; ++i) f.MJ_Image.Load(i).ZOrder(0);
+    for (int i = 1; i <= 135; ++i)
+        f.MJ_Image.Load(i).ZOrder(0);
     f.MJ_Image[0].ZOrder(0);
 
     // Dice holders.
-    for (int i = 1; i <= 15; ++i) LoadEntry(c.pictures.DicePictures[i], f.SZ_Image.Load(i));
+    for (int i = 1; i <= 15; ++i)
+        LoadEntry(c.pictures.DicePictures[i], f.SZ_Image.Load(i));
     LoadEntry(c.pictures.DicePictures[0], f.SZ_Image[0]);
 
     // Message lists stacked, the chat-history button beside them.
@@ -294,9 +304,11 @@ void LayoutTable2(Client& c) {
         f.lbfont[i].SetVisible(false);
         f.lbfont[i].SetTop(s.y(280 + 32 * i));
     }
-    for (int i = 0; i <= 2; ++i) f.lbfont[i].SetLeft(sm ? s.x(424) - 10 : s.x(424));
+    for (int i = 0; i <= 2; ++i)
+        f.lbfont[i].SetLeft(sm ? s.x(424) - 10 : s.x(424));
 
-    for (int v = 0; v <= 3; ++v) c.link.SeatWealthFactor[v] = 0;
+    for (int v = 0; v <= 3; ++v)
+        c.link.SeatWealthFactor[v] = 0;
 }
 
 } // namespace qm

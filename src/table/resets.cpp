@@ -47,11 +47,14 @@ void ResetHand(Client& c, bool game) {
     t.MayDiscard = 0;
     L.MsgSeqCount = 0;
     for (int s = 0; s <= 17; ++s)
-        for (int v = 1; v <= 3; ++v) t.RevealedTiles(v, s) = 0;
-    for (int k = 0; k <= 23; ++k) t.RightPoolImages[k] = 0;
+        for (int v = 1; v <= 3; ++v)
+            t.RevealedTiles(v, s) = 0;
+    for (int k = 0; k <= 23; ++k)
+        t.RightPoolImages[k] = 0;
     t.RightPoolCount = 0;
     for (int v = 0; v <= 3; ++v)
-        for (int k = 0; k <= 7; ++k) t.AsideImages(v, k) = 0;
+        for (int k = 0; k <= 7; ++k)
+            t.AsideImages(v, k) = 0;
     t.Winner = -1;
     L.ResultCount = 0;
     if (game) L.InGame = 0;
@@ -69,20 +72,26 @@ void HideFormNamed(Client& c, std::string_view name) {
 
 } // namespace
 
-int DiscardTileWidth(const Client& c, int view) { return plat::CInt(double(kTileW[view] * c.window.ScaleX)); }
-int DiscardTileHeight(const Client& c, int view) { return plat::CInt(double(kTileH[view] * c.window.ScaleY)); }
+int DiscardTileWidth(const Client& c, int view) {
+    return plat::CInt(double(kTileW[view] * c.window.ScaleX));
+}
+int DiscardTileHeight(const Client& c, int view) {
+    return plat::CInt(double(kTileH[view] * c.window.ScaleY));
+}
 
 void ClearTable(Client& c) {
     MainForm& f = MainFormOf(c);
     c.table.LastTileImage = -1;
     c.link.BlinkImage = -1;
     SetDiscardSizes(c);
-    for (int i = 0; i <= 135; ++i) f.MJ_Image[i].SetVisible(false);
+    for (int i = 0; i <= 135; ++i)
+        f.MJ_Image[i].SetVisible(false);
     for (int i = 0; i <= 4; ++i) {
         f.Operation[i].SetEnabled(false);
         f.Operation[i].SetVisible(false);
     }
-    for (int i = 0; i <= 3; ++i) c.link.SeatNames[i] = "";
+    for (int i = 0; i <= 3; ++i)
+        c.link.SeatNames[i] = "";
     f.QV_Image[0].SetVisible(false);
     f.QV_Image[1].SetVisible(false);
     f.QVP_Image.SetVisible(false);
@@ -91,9 +100,13 @@ void ClearTable(Client& c) {
     ++c.table.TableEpoch;
 }
 
-void ResetHandState(Client& c) { ResetHand(c, false); }
+void ResetHandState(Client& c) {
+    ResetHand(c, false);
+}
 
-void ResetGameState(Client& c) { ResetHand(c, true); }
+void ResetGameState(Client& c) {
+    ResetHand(c, true);
+}
 
 void ResetTableView(Client& c) {
     MainForm& f = MainFormOf(c);
@@ -102,11 +115,13 @@ void ResetTableView(Client& c) {
     const float sy = c.window.ScaleY;
     auto& mj = f.MJ_Image;
 
-    for (int i = 0; i <= 135; ++i) mj[i].SetVisible(false);
+    for (int i = 0; i <= 135; ++i)
+        mj[i].SetVisible(false);
 
     f.Time_Img.SetVisible(false);
     f.Number.SetVisible(false);
-    for (int i = 0; i <= 4; ++i) f.Operation[i].SetVisible(false);
+    for (int i = 0; i <= 4; ++i)
+        f.Operation[i].SetVisible(false);
     f.ZhiNan.SetVisible(false);
     f.Host.SetVisible(false);
     f.Zhuang.SetVisible(false);
@@ -122,8 +137,10 @@ void ResetTableView(Client& c) {
     f.Speak[2].SetTop(280 * sy);
     f.Speak[2].SetLeft(936 * sx);
 
-    for (int i = 0; i <= 5; ++i) f.Chi[i].SetVisible(false);
-    for (int i = 0; i <= 4; ++i) f.Gang[i].SetVisible(false);
+    for (int i = 0; i <= 5; ++i)
+        f.Chi[i].SetVisible(false);
+    for (int i = 0; i <= 4; ++i)
+        f.Gang[i].SetVisible(false);
     HideFormNamed(c, "Talk");
 
     SetDiscardSizes(c);
@@ -194,8 +211,8 @@ void ResetTableView(Client& c) {
     struct Origin {
         float handLeft, handTop, poolLeft, poolTop;
     };
-    constexpr Origin origins[4] = {{19, 564, 358, 438}, {163, 192, 287, 238}, {842, 122, 635, 238},
-                                   {942, 560, 758, 438}};
+    constexpr Origin origins[4] = {
+        {19, 564, 358, 438}, {163, 192, 287, 238}, {842, 122, 635, 238}, {942, 560, 758, 438}};
     for (int v = 0; v <= 3; ++v) {
         t.SeatView[v].HandLeft = plat::CInt(double(origins[v].handLeft * sx));
         t.SeatView[v].HandTop = plat::CInt(double(origins[v].handTop * sy));
@@ -209,7 +226,8 @@ void ResetTableView(Client& c) {
     }
 
     for (int v = 0; v <= 3; ++v)
-        for (int s = 0; s <= 17; ++s) t.SeatView[v].Slot[s].TileCode = 0;
+        for (int s = 0; s <= 17; ++s)
+            t.SeatView[v].Slot[s].TileCode = 0;
 
     HideFormNamed(c, "huifu");
     UnloadSpeakBoxes(c);
@@ -220,7 +238,8 @@ void ResetTableView(Client& c) {
     f.imgsezi[1].SetVisible(false);
     f.imgBeishu.SetVisible(false);
     f.LbProp.SetVisible(false);
-    for (int i = 0; i <= 2; ++i) f.lbfont[i].SetVisible(false);
+    for (int i = 0; i <= 2; ++i)
+        f.lbfont[i].SetVisible(false);
 
     if (c.link.WealthFactor == 0) {
         f.lbwealth.SetCaption("1");

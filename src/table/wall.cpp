@@ -2,9 +2,9 @@
 
 #include "link/hall_link.h"
 #include "platform/core/process.h"
-#include "platform/io/window_link.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime_error.h"
+#include "platform/io/window_link.h"
 #include "table/general.h"
 #include "table/layout.h"
 #include "table/pictures.h"
@@ -43,7 +43,8 @@ void ShowSeatDraw(Client& c, Integer seat) {
     ShowTileFace(c, k, static_cast<Integer>(147 - seat));
 
     SleepSeconds(c, 0.5f);
-    for (int i = 0; i <= 3; ++i) f.MJ_Image[i].SetVisible(false);
+    for (int i = 0; i <= 3; ++i)
+        f.MJ_Image[i].SetVisible(false);
 }
 
 void ShowCompass(Client& c) {
@@ -79,8 +80,8 @@ void BuildWall(Client& c) {
 
         // The four sides grow together, one stack each per step, copying their first stack's backs.
         for (int k = 1; k <= 16; ++k) {
-            const int pairs[8][2] = {{2 * k + 1, 1},   {2 * k, 0},         {2 * k + 35, 35},   {2 * k + 34, 34},
-                                     {2 * k + 69, 69}, {2 * k + 68, 68},   {2 * k + 102, 102}, {2 * k + 103, 103}};
+            const int pairs[8][2] = {{2 * k + 1, 1},   {2 * k, 0},       {2 * k + 35, 35},   {2 * k + 34, 34},
+                                     {2 * k + 69, 69}, {2 * k + 68, 68}, {2 * k + 102, 102}, {2 * k + 103, 103}};
             for (const auto& p : pairs) {
                 plat::Image& to = f.MJ_Image[p[0]];
                 to.SetPicture(f.MJ_Image[p[1]].Picture());
@@ -92,9 +93,12 @@ void BuildWall(Client& c) {
         }
 
         for (int v = 0; v <= 3; ++v) {
-            for (int i = 0; i <= 26; ++i) t.KongTable(v, i) = 0;
-            for (int i = 0; i <= 17; ++i) L.SettleKongs(v, i) = 0;
-            for (int i = 0; i <= 12; ++i) L.SettleGroups(v, i) = 0;
+            for (int i = 0; i <= 26; ++i)
+                t.KongTable(v, i) = 0;
+            for (int i = 0; i <= 17; ++i)
+                L.SettleKongs(v, i) = 0;
+            for (int i = 0; i <= 12; ++i)
+                L.SettleGroups(v, i) = 0;
         }
 
         L.HallWindow = FindHallWindow(c);

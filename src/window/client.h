@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "link/link_state.h"
+#include "link/restore.h"
 #include "link/table_commands.h"
 #include "platform/platform.h"
 #include "settle/prop_state.h"
@@ -12,7 +13,9 @@
 #include "table/pictures.h"
 #include "table/sound.h"
 #include "table/table_state.h"
+#include "watch/watch_state.h"
 #include "window/main_form.h"
+#include "window/small_windows.h"
 #include "window/window_state.h"
 
 namespace qm {
@@ -31,16 +34,22 @@ struct Client {
     // WatchState in watch/, SettleState in settle/) as it is built.
     TableState table;
     LinkState link;
+    RestoreState restore;   // the table restore of a hand joined while it runs (link/restore.h)
     SeatCommandState seats; // watcher packets, voice slots and hooks of the seat commands (link/table_commands.h)
     WindowState window;
     PictureTables pictures; // resource ids of the table pictures by role (table/pictures.h)
     SoundState sound;       // sound file names, switches, the device and its one buffer (table/sound.h)
     SettleState settle;     // the settlement and hero windows, the plug-in's sheet lines (settle/settle_state.h)
+    WatchState watch;       // links the watcher procedures in (watch/watch_state.h)
 
     // Forms. The window folder adds the others here (Score, Hero, Talk, huifu, VosSet, frmReconnect, ...).
     std::unique_ptr<MainForm> mainForm;
     // The speech-bubble windows (table/bubbles.h). After mainForm: they are released first.
     BubbleState bubbles;
+    // The window folder's own controls on the main window and its small windows. After mainForm: released first.
+    WindowParts parts;
+    // Chat history, quick phrases, sound switches, player card, reconnect window (window/small_windows.h).
+    SmallWindows small;
     // The item plug-in bridge (settle/prop_state.h). After mainForm: its chest pictures go first.
     PropBridgeState prop;
 };

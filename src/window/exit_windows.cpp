@@ -63,7 +63,7 @@ FrmOtherExit::FrmOtherExit(plat::Desktop& desktop)
 }
 
 FrmExit& ExitWindow(Client& c) {
-    auto& w = c.window.frmExit;
+    auto& w = c.parts.frmExit;
     if (!w) {
         w = std::make_unique<FrmExit>(*c.platform.desktop);
         w->OnLoad = [&c] { frmExit_Form_Load(c); };
@@ -74,7 +74,7 @@ FrmExit& ExitWindow(Client& c) {
 }
 
 FrmOtherExit& OtherExitWindow(Client& c) {
-    auto& w = c.window.frmOtherExit;
+    auto& w = c.parts.frmOtherExit;
     if (!w) {
         w = std::make_unique<FrmOtherExit>(*c.platform.desktop);
         w->OnLoad = [&c] { frmOtherExit_Form_Load(c); };
@@ -85,17 +85,17 @@ FrmOtherExit& OtherExitWindow(Client& c) {
 }
 
 void UnloadExitWindow(Client& c) {
-    if (c.window.frmExit && c.window.frmExit->Loaded()) c.window.frmExit->Unload();
+    if (c.parts.frmExit && c.parts.frmExit->Loaded()) c.parts.frmExit->Unload();
 }
 void UnloadOtherExitWindow(Client& c) {
-    if (c.window.frmOtherExit && c.window.frmOtherExit->Loaded()) c.window.frmOtherExit->Unload();
+    if (c.parts.frmOtherExit && c.parts.frmOtherExit->Loaded()) c.parts.frmOtherExit->Unload();
 }
 bool ExitWindowVisible(Client& c) {
-    return c.window.frmExit && c.window.frmExit->Loaded() && c.window.frmExit->Visible();
+    return c.parts.frmExit && c.parts.frmExit->Loaded() && c.parts.frmExit->Visible();
 }
 
 void frmExit_Form_Load(Client& c) {
-    FrmExit& x = *c.window.frmExit;
+    FrmExit& x = *c.parts.frmExit;
     x.SetOpacity(200);
     LoadGifResource(c.pictures.DialogButtonPictures[0], "GIF", x.pbCloseMe);
     LoadGifResource(c.pictures.DialogButtonPictures[2], "GIF", x.pbCancel);
@@ -122,7 +122,7 @@ void frmExit_pbCloseMe_Click(Client& c) {
 }
 
 void frmOtherExit_Form_Load(Client& c) {
-    FrmOtherExit& x = *c.window.frmOtherExit;
+    FrmOtherExit& x = *c.parts.frmOtherExit;
     x.SetOpacity(220);
     x.SetTopmost(true);
     LoadGifResource(c.pictures.DialogButtonPictures[0], "GIF", x.imgOK);

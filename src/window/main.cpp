@@ -19,7 +19,10 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/display.h"
 #include "window/client.h"
+#include "settle/prop_bridge.h"
+#include "settle/settlement.h"
 #include "window/main_window.h"
+#include "window/small_windows.h"
 
 int main(int argc, char** argv) {
     plat::RealClock clock;
@@ -58,8 +61,12 @@ int main(int argc, char** argv) {
     if (const char* site = std::getenv("QM_WEB_SITE"); site && *site) c.window.WebSite = site;
     qm::CreateLinkControls(c);
     c.link.Windows = &windows;
-    qm::InstallMainWindowHooks(c);
+    // The window's events first; then each folder binds the hooks it answers, the window filling the rest.
     qm::WireMainForm(c);
+    qm::WireSmallWindows(c);
+    qm::InstallPropHooks(c);
+    qm::InstallSettleHooks(c);
+    qm::InstallMainWindowHooks(c);
     c.mainForm->Load();
     loop.Run();
     return 0;

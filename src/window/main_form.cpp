@@ -7,8 +7,12 @@ namespace qm {
 
 namespace {
 
-plat::Picture DesignPicture(int id) { return DecodeResourcePicture(id, design::DesignPictureType); }
-plat::Picture GifPicture(int id) { return DecodeResourcePicture(id, "GIF"); }
+plat::Picture DesignPicture(int id) {
+    return DecodeResourcePicture(id, design::DesignPictureType);
+}
+plat::Picture GifPicture(int id) {
+    return DecodeResourcePicture(id, "GIF");
+}
 
 // A picture control of the design: stretched to its size, so a move with a size takes effect.
 void DesignImage(plat::Image& im, float left, float top, float width, float height, bool visible,
@@ -87,7 +91,8 @@ MainForm::MainForm(plat::Desktop& desktop)
     DesignImage(Speak.Design(1), 350, 64, 81, 81, false, DesignPicture(design::CallBubble2));
     DesignImage(Speak.Design(2), 936, 64, 81, 81, false, DesignPicture(design::CallBubble3));
     DesignImage(Words, 20, 80, 56, 40, false);
-    for (int i = 0; i <= 2; ++i) DesignImage(operZ.Design(i), 430 + 71 * i, 461, 66, 38, false);
+    for (int i = 0; i <= 2; ++i)
+        DesignImage(operZ.Design(i), 430 + 71 * i, 461, 66, 38, false);
 
     DesignImage(imgBeishu, 10, 334, 50, 28, false, DesignPicture(design::DiceMultiplier));
     DesignLabel(lblDifen, 62, 335, 60, 28, false, 18, plat::RGB(255, 255, 0));
@@ -97,12 +102,15 @@ MainForm::MainForm(plat::Desktop& desktop)
     lbwealth.SetCaption("1");
     DesignImage(imgsezi.Design(0), 25, 310, 24, 24, false);
     DesignImage(imgsezi.Design(1), 55, 310, 24, 24, false);
-    for (int i = 0; i <= 2; ++i) DesignLabel(lbfont.Design(i), 424, 280 + 32 * i, 176, 24, false, 14);
+    for (int i = 0; i <= 2; ++i)
+        DesignLabel(lbfont.Design(i), 424, 280 + 32 * i, 176, 24, false, 14);
     DesignLabel(LbProp, 312, 640, 280, 18, false);
 
     DesignImage(Operation.Design(0), 358, 461, 50, 71, false, DesignPicture(design::ChiButton));
-    for (int i = 0; i <= 5; ++i) DesignImage(Chi.Design(i), 358 + 48 * i, 380, 48, 78, false);
-    for (int i = 0; i <= 4; ++i) DesignImage(Gang.Design(i), 358 + 48 * i, 380, 48, 78, false);
+    for (int i = 0; i <= 5; ++i)
+        DesignImage(Chi.Design(i), 358 + 48 * i, 380, 48, 78, false);
+    for (int i = 0; i <= 4; ++i)
+        DesignImage(Gang.Design(i), 358 + 48 * i, 380, 48, 78, false);
 
     DesignImage(MJ_Image.Design(0), 0, 0, 41, 57, false, GifPicture(TileResourceBase + 8));
     DesignImage(Sai_Image.Design(0), 400, 344, 50, 50, false);

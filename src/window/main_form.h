@@ -3,6 +3,7 @@
 // itself. Control arrays hold their designed elements here; the table layout loads the others at start-up.
 // Positions inside Pic1 are pixels of the 1024 x 768 design. The window folder adds the events and the chrome.
 #pragma once
+#include "platform/io/web_browser.h"
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
@@ -75,8 +76,8 @@ public:
     plat::ControlArray<plat::ListBox> Sysmsg;
     plat::Label Lbchat;
     plat::TextBox Chat;
-    plat::WebPanel WebBrowser1;
-    plat::WebPanel WebBrowser2;
+    plat::WebBrowser WebBrowser1;
+    plat::WebBrowser WebBrowser2;
 
     // Hidden holders of the dice pictures, on the window outside the table area.
     plat::ControlArray<plat::Image> SZ_Image;

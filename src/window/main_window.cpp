@@ -18,6 +18,13 @@
 
 namespace qm {
 
+namespace {
+// Sets a hook only when no other folder has bound it.
+template <typename F, typename G> void Fill(F& hook, G&& fn) {
+    if (!hook) hook = std::forward<G>(fn);
+}
+} // namespace
+
 void WireMainForm(Client& c) {
     MainForm& f = MainFormOf(c);
     Client* cp = &c;
@@ -49,8 +56,8 @@ void WireMainForm(Client& c) {
 }
 
 void WireChrome(Client& c) {
-    if (!c.window.Controls) return;
-    WindowControls& k = *c.window.Controls;
+    if (!c.parts.Controls) return;
+    WindowControls& k = *c.parts.Controls;
     Client* cp = &c;
     k.ImgClose.OnClick = [cp](int i) { ImgClose_Click(*cp, i); };
     k.ImgClose.OnMouseDown = [cp](int i, int b, int, float, float) { ImgClose_MouseDown(*cp, i, b); };
@@ -69,14 +76,14 @@ void InstallMainWindowHooks(Client& c) {
     Client* cp = &c;
     LinkHooks& h = c.link.Hooks;
     auto form = [cp]() -> MainForm& { return MainFormOf(*cp); };
-    h.KeyDown = [cp](int key) { Pic1_KeyDown(*cp, key, 0); };
-    h.StartSeatShuffle = [cp] { StartSeatShuffle(*cp); };
-    h.StopSeatShuffle = [cp] { StopSeatShuffle(*cp); };
-    h.MinimizeMainForm = [form] { form().SetWindowState(plat::vbMinimized); };
-    h.UnloadVisibleExitWindow = [cp] {
+    Fill(h.KeyDown, [cp](int key) { Pic1_KeyDown(*cp, key, 0); });
+    Fill(h.StartSeatShuffle, [cp] { StartSeatShuffle(*cp); });
+    Fill(h.StopSeatShuffle, [cp] { StopSeatShuffle(*cp); });
+    Fill(h.MinimizeMainForm, [form] { form().SetWindowState(plat::vbMinimized); });
+    Fill(h.UnloadVisibleExitWindow, [cp] {
         if (ExitWindowVisible(*cp)) UnloadExitWindow(*cp);
-    };
-    h.ClearWindowForHall = [cp, form] {
+    });
+    Fill(h.ClearWindowForHall, [cp, form] {
         UnloadExitWindow(*cp);
         UnloadOtherExitWindow(*cp);
         MainForm& f = form();
@@ -84,29 +91,29 @@ void InstallMainWindowHooks(Client& c) {
         f.Words.SetVisible(false);
         f.Chat.SetText("");
         LoadGifResource(cp->pictures.ButtonPictures[4], "GIF", f.AnNiu[2]);
-    };
+    });
 
     SeatCommandHooks& s = c.seats.Hooks;
-    s.StartShuffle = [cp] { StartSeatShuffle(*cp); };
-    s.ShuffleRunning = [cp] {
-        return cp->window.Controls &&
-               (cp->window.Controls->TimerShuffle.Enabled() || cp->window.Controls->LblShuffle.Visible());
-    };
-    s.StopShuffleTimer = [cp] {
-        if (cp->window.Controls) cp->window.Controls->TimerShuffle.SetEnabled(false);
-    };
-    s.HideShuffle = [cp] {
-        if (!cp->window.Controls) return;
-        cp->window.Controls->LblShuffle.SetVisible(false);
-        cp->window.Controls->ImgShuffle.SetVisible(false);
-    };
-    s.ShowOtherExit = [cp](const std::string& caption) { ShowOtherExit(*cp, caption); };
-    s.MainFormMinimized = [form] { return form().WindowState() == plat::vbMinimized; };
-    s.MainFormNormal = [form] { return form().WindowState() == plat::vbNormal; };
-    s.NormalizeMainForm = [form] { form().SetWindowState(plat::vbNormal); };
-    s.ActivateMainForm = [form] { form().Show(); };
-    s.UnloadMainForm = [form] { form().Unload(); };
-    s.PropAllowed = [cp] { return cp->window.PropAllowed == 1; };
+    Fill(s.StartShuffle, [cp] { StartSeatShuffle(*cp); });
+    Fill(s.ShuffleRunning, [cp] {
+        return cp->parts.Controls &&
+               (cp->parts.Controls->TimerShuffle.Enabled() || cp->parts.Controls->LblShuffle.Visible());
+    });
+    Fill(s.StopShuffleTimer, [cp] {
+        if (cp->parts.Controls) cp->parts.Controls->TimerShuffle.SetEnabled(false);
+    });
+    Fill(s.HideShuffle, [cp] {
+        if (!cp->parts.Controls) return;
+        cp->parts.Controls->LblShuffle.SetVisible(false);
+        cp->parts.Controls->ImgShuffle.SetVisible(false);
+    });
+    Fill(s.ShowOtherExit, [cp](const std::string& caption) { ShowOtherExit(*cp, caption); });
+    Fill(s.MainFormMinimized, [form] { return form().WindowState() == plat::vbMinimized; });
+    Fill(s.MainFormNormal, [form] { return form().WindowState() == plat::vbNormal; });
+    Fill(s.NormalizeMainForm, [form] { form().SetWindowState(plat::vbNormal); });
+    Fill(s.ActivateMainForm, [form] { form().Show(); });
+    Fill(s.UnloadMainForm, [form] { form().Unload(); });
+    Fill(s.PropAllowed, [cp] { return cp->window.PropAllowed == 1; });
     // The link's own bindings fill every hook still empty.
     InstallWindowHooks(c);
 }

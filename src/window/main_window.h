@@ -9,7 +9,8 @@ struct Client;
 void WireMainForm(Client& c);
 // The frame's controls exist only once the load event made them.
 void WireChrome(Client& c);
-// The window's own answers, then the link's InstallWindowHooks for the rest.
+// The window's own answers to the hooks still empty, then the link's InstallWindowHooks for the rest. Run after the
+// other folders installed theirs.
 void InstallMainWindowHooks(Client& c);
 
 } // namespace qm

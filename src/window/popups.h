@@ -18,8 +18,6 @@ enum class Popup { Talk, huifu, VosSet, Score, Hero, Information };
 [[gnu::weak]] void ShowPopupAt(Client& c, Popup which, float left, float top);
 // The settlement sheet of a round, loaded from the round history (toolbar button 5).
 [[gnu::weak]] void ShowRoundScore(Client& c, int round);
-// The chat box's send (Enter and toolbar button 0).
-[[gnu::weak]] void SendChatLine(Client& c);
 
 // Safe callers: a window that is not built yet is a no-op.
 void Hide(Client& c, Popup which);

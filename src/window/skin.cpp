@@ -14,8 +14,8 @@ namespace qm {
 namespace {
 
 WindowControls& Chrome(Client& c) {
-    if (!c.window.Controls) plat::Raise(plat::ErrNo::ObjectRequired, "Object required: the window's frame");
-    return *c.window.Controls;
+    if (!c.parts.Controls) plat::Raise(plat::ErrNo::ObjectRequired, "Object required: the window's frame");
+    return *c.parts.Controls;
 }
 
 } // namespace

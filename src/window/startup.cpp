@@ -199,7 +199,7 @@ void MainForm_Form_Load(Client& c) {
     L.TurnLimit = 8;
     L.HoldDispatch = 0;
 
-    if (!w.Controls) w.Controls = std::make_unique<WindowControls>(f, *c.platform.loop);
+    if (!c.parts.Controls) c.parts.Controls = std::make_unique<WindowControls>(f, *c.platform.loop);
     WireChrome(c);
     f.SetKeyPreview(true);
     f.WebBrowser2.SetVisible(false);
@@ -232,9 +232,9 @@ void MainForm_Form_Load(Client& c) {
 
     L.ReconnectAllowed = 0;
     L.ShuffleStep = 0;
-    w.Controls->TimerShuffle.SetEnabled(false);
-    w.Controls->LblShuffle.SetVisible(false);
-    w.Controls->ImgShuffle.SetVisible(false);
+    c.parts.Controls->TimerShuffle.SetEnabled(false);
+    c.parts.Controls->LblShuffle.SetVisible(false);
+    c.parts.Controls->ImgShuffle.SetVisible(false);
     L.ShufflePending = 0;
     w.ShuffleTexts[0] = "正在随机换座中..";
     w.ShuffleTexts[1] = "正在随机换座中...";

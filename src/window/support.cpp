@@ -23,6 +23,8 @@ void Holder(plat::Image& im, int id) {
 
 WindowState::WindowState() = default;
 WindowState::~WindowState() = default;
+WindowParts::WindowParts() = default;
+WindowParts::~WindowParts() = default;
 
 WindowControls::WindowControls(MainForm& f, plat::Loop& loop)
     : Skin(f, "Skin"), ImgIcon(f, "ImgIcon"), ImgClose(f, "ImgClose"), ImgMin(f, "ImgMin"), LbMove(f, "LbMove"),

@@ -8,6 +8,7 @@
 #include "table/pictures.h"
 #include "table/resets.h"
 #include "table/tile_flight.h"
+#include "window/chat_input.h"
 #include "window/client.h"
 #include "window/exit_windows.h"
 #include "window/keys.h"
@@ -31,28 +32,24 @@ float TableTopTwips(Client& c) { return MainFormOf(c).Top() + MainFormOf(c).Pic1
 // The place of a small window centred over the table, in screen twips.
 void ShowCentred(Client& c, Popup which, float width, float height) {
     MainForm& f = MainFormOf(c);
-    ShowPopupAt(c, which, TableLeftTwips(c) + (f.Pic1.Width() - width) / 2, TableTopTwips(c) + (f.Pic1.Height() - height) / 2);
+    if (ShowPopupAt) ShowPopupAt(c, which, TableLeftTwips(c) + (f.Pic1.Width() - width) / 2, TableTopTwips(c) + (f.Pic1.Height() - height) / 2);
 }
 
 bool Shown(Client& c, Popup which) { return IsVisible(c, which); }
 
+// The chat line as Enter sends it, without the flood guard of the chat box.
 void SendChat(Client& c) {
     MainForm& f = MainFormOf(c);
     WindowState& w = c.window;
     CommandRecord cmd;
     cmd.Cmd = CmdChat;
     cmd.Seat = c.table.SeatView[0].SeatFlag;
-    std::string text = f.Chat.Text();
-    if (text.empty() || plat::Trim(text) == w.WhisperPrefix) return;
-    const std::string& nick = c.table.Player[0].Nickname;
-    if (!w.WhisperPrefix.empty() && text.find(w.WhisperPrefix) != std::string::npos) {
-        text = plat::Mid(text, plat::Len(w.WhisperPrefix) + 1);
-        cmd.Arg[1] = w.WhisperSeat;
-        if (w.WhisperSeat == 0) text = nick + plat::Mid(w.WhisperPrefix, 2) + text;
-    } else {
-        text = nick + "说道： " + text;
-    }
-    w.ChatText = text;
+    const std::string typed = f.Chat.Text();
+    if (typed.empty() || plat::Trim(typed) == w.WhisperPrefix) return;
+    const std::string text = IsWhisper(c, typed) ? plat::Mid(typed, plat::Len(w.WhisperPrefix) + 1) : typed;
+    int seat = 0;
+    w.ChatText = ChatLineToSend(c, typed, text, seat);
+    cmd.Arg[1] = static_cast<Integer>(seat);
     w.WhisperPrefix.clear();
     f.Chat.SetText("");
     SendCommand(c, cmd);
@@ -113,10 +110,13 @@ void AnNiu_Click(Client& c, int index) {
     switch (index) {
     case 0: SendChat(c); break;
     case 1:
-        if (Shown(c, Popup::Talk))
+        if (Shown(c, Popup::Talk)) {
             Hide(c, Popup::Talk);
-        else
-            ShowPopupAt(c, Popup::Talk, TableLeftTwips(c) + 0.3f * f.Pic1.Width(), TableTopTwips(c) + 0.66f * f.Pic1.Height());
+        } else {
+            float left = 0, top = 0;
+            ChatWindowPlace(c, c.window.ScaleY >= 1, left, top);
+            if (ShowPopupAt) ShowPopupAt(c, Popup::Talk, left, top);
+        }
         break;
     case 2: ReadyOrLeave(c); break;
     case 3:
@@ -125,7 +125,7 @@ void AnNiu_Click(Client& c, int index) {
         } else {
             plat::Image& b = f.AnNiu[3];
             const float upp = 15.0f; // table pixels to twips
-            ShowPopupAt(c, Popup::VosSet, TableLeftTwips(c) + b.Left() * upp, TableTopTwips(c) + (b.Top() - 331) * upp);
+            if (ShowPopupAt) ShowPopupAt(c, Popup::VosSet, TableLeftTwips(c) + b.Left() * upp, TableTopTwips(c) + (b.Top() - 331) * upp);
         }
         break;
     case 4:
@@ -236,16 +236,16 @@ void imgLocation_MouseMove(Client& c) {
 }
 
 void TimerShuffle_Timer(Client& c) {
-    if (!c.window.Controls) return;
+    if (!c.parts.Controls) return;
     Integer& step = c.link.ShuffleStep;
     if (step < 0 || step > 3) step = 0;
-    c.window.Controls->LblShuffle.SetCaption(c.window.ShuffleTexts[step]);
+    c.parts.Controls->LblShuffle.SetCaption(c.window.ShuffleTexts[step]);
     step = static_cast<Integer>((step + 1) % 4);
 }
 
 void StartSeatShuffle(Client& c) {
-    if (!c.window.Controls) return;
-    WindowControls& k = *c.window.Controls;
+    if (!c.parts.Controls) return;
+    WindowControls& k = *c.parts.Controls;
     k.ImgShuffle.SetVisible(true);
     k.LblShuffle.SetVisible(true);
     k.ImgShuffle.ZOrder(0);
@@ -255,8 +255,8 @@ void StartSeatShuffle(Client& c) {
 }
 
 void StopSeatShuffle(Client& c) {
-    if (!c.window.Controls) return;
-    WindowControls& k = *c.window.Controls;
+    if (!c.parts.Controls) return;
+    WindowControls& k = *c.parts.Controls;
     k.TimerShuffle.SetEnabled(false);
     k.ImgShuffle.SetVisible(false);
     k.LblShuffle.SetVisible(false);

@@ -70,8 +70,15 @@ struct WindowState {
     std::string InstanceName = "qmrox";
     // The operator's site (a setting; the information page is opened under it).
     std::string WebSite = DefaultWebSite;
+};
 
-    // ---- the window's own controls and small windows ----
+// The window's own controls on the main window and its small windows. Client holds them after the main
+// window, so they go before it.
+struct WindowParts {
+    WindowParts();
+    ~WindowParts();
+    WindowParts(const WindowParts&) = delete;
+    WindowParts& operator=(const WindowParts&) = delete;
     std::unique_ptr<WindowControls> Controls;
     std::unique_ptr<FrmExit> frmExit;
     std::unique_ptr<FrmOtherExit> frmOtherExit;

@@ -153,6 +153,7 @@ TEST_F(ReceiveTest, DispatcherKeepsSessionCodeExceptForTheReconnectResult) {
         c.link.SessionCode[0] = 1;
         c.link.SessionCode[1] = 2;
         Packet p = MakePacket(k.cmd);
+        p[15] = 1; // a reconnect result that accepts (a refusal ends the program)
         p[260] = 0xAB;
         p[261] = 0xCD;
         Take(p);

@@ -20,7 +20,8 @@ protected:
         c.link.TurnTimerOn = false;
         c.link.TurnTimerTicks = 7;
         // As the claim button leaves them: the chi or kong button shown, the others hidden.
-        for (int i = 0; i <= 4; ++i) f.Operation[i].SetVisible(i == 0 || i == 2);
+        for (int i = 0; i <= 4; ++i)
+            f.Operation[i].SetVisible(i == 0 || i == 2);
         c.table.WildTiles[0] = 0x11, c.table.WildTiles[1] = 0x12, c.table.WildTiles[2] = 0x13;
         c.table.WildTiles[3] = 0x14;
     }
@@ -44,7 +45,8 @@ protected:
     }
     int VisibleChoices(plat::ControlArray<plat::Image>& a) {
         int n = 0;
-        for (plat::Image* im : a.Elements()) n += im->Visible() ? 1 : 0;
+        for (plat::Image* im : a.Elements())
+            n += im->Visible() ? 1 : 0;
         return n;
     }
 };
@@ -67,7 +69,8 @@ TEST_F(ClaimOptionsTest, ChiOptionsByRank) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.tile));
-        for (int i = 0; i <= 5; ++i) f.Chi[i].SetVisible(false);
+        for (int i = 0; i <= 5; ++i)
+            f.Chi[i].SetVisible(false);
         Sent();
         Hand(0, k.hand, 30);
         c.table.LastTile = k.tile;
@@ -78,8 +81,9 @@ TEST_F(ClaimOptionsTest, ChiOptionsByRank) {
             EXPECT_EQ(VisibleChoices(f.Chi), 0);
             EXPECT_FALSE(f.Operation[0].Visible());
             const SeatViewRec& sv = c.table.SeatView[0];
-            EXPECT_EQ(std::make_pair(sv.Slot[c.table.MyChiArg[0]].TileCode & 15, sv.Slot[c.table.MyChiArg[1]].TileCode & 15),
-                      k.options[0]);
+            EXPECT_EQ(
+                std::make_pair(sv.Slot[c.table.MyChiArg[0]].TileCode & 15, sv.Slot[c.table.MyChiArg[1]].TileCode & 15),
+                k.options[0]);
         } else {
             EXPECT_TRUE(Sent().empty());
             EXPECT_EQ(VisibleChoices(f.Chi), static_cast<int>(2 * k.options.size()));
@@ -162,7 +166,8 @@ protected:
         ClaimOptionsTest::SetUp();
         // A peng of 2条 in slots 1..3, the concealed run from slot 7.
         SeatViewRec& sv = c.table.SeatView[0];
-        for (int s = 1; s <= 3; ++s) sv.Slot[s] = {SlotPeng, 0x22, static_cast<Integer>(60 + s)};
+        for (int s = 1; s <= 3; ++s)
+            sv.Slot[s] = {SlotPeng, 0x22, static_cast<Integer>(60 + s)};
         sv.MeldEnd = 6;
         sv.FirstConcealed = 7;
         // The kong button sets the standing size of the own tiles before it asks for the options.
@@ -191,7 +196,8 @@ TEST_F(KongOptionsTest, AddedKongComesBeforeTheConcealedOne) {
     EXPECT_TRUE(ShowsFace(f.Gang[0], PictureIndex(4, 0x22)));
     EXPECT_TRUE(ShowsFace(f.Gang[1], PictureIndex(4, 0x47)));
     EXPECT_FALSE(f.Gang[2].Visible());
-    for (int i : {0, 1, 3, 4}) EXPECT_FALSE(f.Operation[i].Visible()) << i;
+    for (int i : {0, 1, 3, 4})
+        EXPECT_FALSE(f.Operation[i].Visible()) << i;
     ExpectCountdownRestarted(4);
 }
 

@@ -15,7 +15,8 @@ protected:
         PlayTest::SetUp();
         // A peng of 2条 in slots 1..3; the concealed run from slot 7: 4万 6万 5筒 5筒 5筒 7条 7条 7条 7条 2条.
         SeatViewRec& sv = c.table.SeatView[0];
-        for (int s = 1; s <= 3; ++s) sv.Slot[s] = {SlotPeng, 0x22, static_cast<Integer>(60 + s)};
+        for (int s = 1; s <= 3; ++s)
+            sv.Slot[s] = {SlotPeng, 0x22, static_cast<Integer>(60 + s)};
         sv.MeldEnd = 6;
         sv.FirstConcealed = 7;
         Hand(0, {0x44, 0x46, 0x85, 0x85, 0x85, 0x27, 0x27, 0x27, 0x27, 0x22}, 20);
@@ -29,8 +30,10 @@ protected:
         EXPECT_EQ(sent.size(), 1u);
         if (sent.empty()) return {};
         std::vector<int> out;
-        for (int i = 2; i <= 15; ++i) out.push_back(sent[0][i]);
-        for (int i = 16; i < 260; ++i) EXPECT_EQ(sent[0][i], 0) << "body byte " << i;
+        for (int i = 2; i <= 15; ++i)
+            out.push_back(sent[0][i]);
+        for (int i = 16; i < 260; ++i)
+            EXPECT_EQ(sent[0][i], 0) << "body byte " << i;
         return out;
     }
 };
@@ -47,8 +50,18 @@ TEST_F(ClaimsTest, EachClaimIsOneOperationPacket) {
         std::vector<int> bytes;
         bool opSent;
     } cases[] = {
-        {"chi 4万 6万 on 5万", [&] { c.table.LastTile = 0x45; SendChi(c, 7, 8); }, Bytes(4, 0x2044, 0x2046, 0x2045), true},
-        {"peng 5筒", [&] { c.table.LastTile = 0x85; SendPeng(c, 0x85); }, Bytes(8, 0x2085, 0x2085, 0x2085), true},
+        {"chi 4万 6万 on 5万",
+         [&] {
+             c.table.LastTile = 0x45;
+             SendChi(c, 7, 8);
+         },
+         Bytes(4, 0x2044, 0x2046, 0x2045), true},
+        {"peng 5筒",
+         [&] {
+             c.table.LastTile = 0x85;
+             SendPeng(c, 0x85);
+         },
+         Bytes(8, 0x2085, 0x2085, 0x2085), true},
         {"kong 5筒", [&] { SendKong(c, 9); }, Bytes(16, 0x2085, 0x2085, 0x2085), true},
         {"added kong 2条", [&] { SendAddKong(c, 16); }, Bytes(64, 0, 0, 0x2022), true},
         {"concealed kong 7条", [&] { SendConcealedKong(c, 12); }, Bytes(32, 0x2027, 0x2027, 0x2027), true},

@@ -16,7 +16,8 @@ class DealTest : public PlayTest {
 protected:
     void Give(int view, int count, std::array<Integer, 4> own = {0, 0, 0, 0}) {
         TileArgs a;
-        for (int i = 0; i <= 3; ++i) a[i] = own[i];
+        for (int i = 0; i <= 3; ++i)
+            a[i] = own[i];
         OnTilesReceived(c, SeatOfView(view), static_cast<Byte>(count), a);
     }
     long Z(int image) {
@@ -27,8 +28,8 @@ protected:
 };
 
 // The own tiles of the deal in order: three groups of four, then the single tiles.
-constexpr std::array<Integer, 14> kOwn = {0x29, 0x11, 0x85, 0x43, 0x21, 0x14, 0x81, 0x47,
-                                         0x22, 0x13, 0x89, 0x45, 0x26, 0x12};
+constexpr std::array<Integer, 14> kOwn = {0x29, 0x11, 0x85, 0x43, 0x21, 0x14, 0x81,
+                                          0x47, 0x22, 0x13, 0x89, 0x45, 0x26, 0x12};
 
 TEST_F(DealTest, TheOwnDealerGetsFourteenAcrossTheWallEndThenSortsFaceUp) {
     c.table.SeatView[0].Dealer = -1;
@@ -70,14 +71,16 @@ TEST_F(DealTest, TheOwnDealerGetsFourteenAcrossTheWallEndThenSortsFaceUp) {
     // No wild tiles this hand: by suit and rank.
     EXPECT_EQ(Run(0), (std::vector<Integer>{0x81, 0x85, 0x89, 0x43, 0x45, 0x47, 0x21, 0x22, 0x26, 0x29, 0x11, 0x12,
                                             0x13, 0x14}));
-    for (int k = 4; k < 18; ++k) EXPECT_TRUE(ShowsFace(Mj(own.Slot[k].ImageIndex), PictureIndex(4, own.Slot[k].TileCode)));
+    for (int k = 4; k < 18; ++k)
+        EXPECT_TRUE(ShowsFace(Mj(own.Slot[k].ImageIndex), PictureIndex(4, own.Slot[k].TileCode)));
 }
 
 TEST_F(DealTest, ANonDealerSortsAfterTheThirteenthAndTheDealerSeatGetsItsOffset) {
     c.table.SeatView[2].Dealer = -1;
     c.table.WallFront = 0;
     for (int pass = 0; pass < 3; ++pass)
-        for (int v : {0, 3, 2, 1}) Give(v, 4, {kOwn[4 * pass], kOwn[4 * pass + 1], kOwn[4 * pass + 2], kOwn[4 * pass + 3]});
+        for (int v : {0, 3, 2, 1})
+            Give(v, 4, {kOwn[4 * pass], kOwn[4 * pass + 1], kOwn[4 * pass + 2], kOwn[4 * pass + 3]});
     const std::uint64_t t0 = fake.clock.NowMs();
     Give(2, 1);
     Give(1, 1);
@@ -99,7 +102,8 @@ TEST_F(DealTest, ANonDealerSortsAfterTheThirteenthAndTheDealerSeatGetsItsOffset)
 TEST_F(DealTest, DrawsDuringPlayStandApart) {
     c.table.WildTile = 1;
     c.table.WallFront = 40;
-    for (int v = 0; v <= 3; ++v) Hand(v, std::vector<Integer>(13, v == 0 ? 0x21 : 0), 0);
+    for (int v = 0; v <= 3; ++v)
+        Hand(v, std::vector<Integer>(13, v == 0 ? 0x21 : 0), 0);
     // A raised own tile drops back to the line at the next draw.
     Mj(5).SetTop(540);
     Give(0, 1, {0, 0, 0, 0x47});
@@ -118,7 +122,8 @@ TEST_F(DealTest, DrawsDuringPlayStandApart) {
     Give(3, 1);
     EXPECT_FLOAT_EQ(Mj(43).Left(), 942 - 5 * 18);
     EXPECT_FLOAT_EQ(Mj(43).Top(), 560 - 0.5f * 35 * 18 - 10);
-    for (int v = 1; v <= 3; ++v) EXPECT_TRUE(ShowsFace(Mj(40 + v), 36 * v + 7)) << v;
+    for (int v = 1; v <= 3; ++v)
+        EXPECT_TRUE(ShowsFace(Mj(40 + v), 36 * v + 7)) << v;
     EXPECT_EQ(Z(43), 0); // the right hand's new tile goes to the back
 }
 
@@ -213,16 +218,20 @@ TEST_F(DealTest, TheRightPoolKeepsTheOldestTileOfAColumnInFront) {
         c.table.DiscardClaimed = 0;
         LayDiscardIntoPool(c);
     };
-    for (int i = 0; i < 3; ++i) discard(60 + i);
+    for (int i = 0; i < 3; ++i)
+        discard(60 + i);
     EXPECT_GT(Z(60), Z(61));
     EXPECT_GT(Z(61), Z(62));
-    for (int i = 3; i < 10; ++i) discard(60 + i);
+    for (int i = 3; i < 10; ++i)
+        discard(60 + i);
     EXPECT_GT(Z(68), Z(69)); // the second column restacked on its own
-    for (int i = 10; i < 18; ++i) discard(60 + i);
+    for (int i = 10; i < 18; ++i)
+        discard(60 + i);
     // Past 16: the second column first, then the third, so the third ends in front.
     EXPECT_GT(Z(76), Z(77));
     EXPECT_GT(Z(77), Z(68));
-    for (int i = 68; i < 75; ++i) EXPECT_GT(Z(i), Z(i + 1)) << i;
+    for (int i = 68; i < 75; ++i)
+        EXPECT_GT(Z(i), Z(i + 1)) << i;
     EXPECT_EQ(c.table.RightPoolCount, 18);
 }
 

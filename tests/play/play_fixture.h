@@ -34,14 +34,16 @@ protected:
     std::vector<Integer> Run(int view) {
         const SeatViewRec& sv = c.table.SeatView[view];
         std::vector<Integer> out;
-        for (int s = sv.FirstConcealed; s < sv.FirstConcealed + sv.ConcealedCount; ++s) out.push_back(sv.Slot[s].TileCode);
+        for (int s = sv.FirstConcealed; s < sv.FirstConcealed + sv.ConcealedCount; ++s)
+            out.push_back(sv.Slot[s].TileCode);
         return out;
     }
     // Every packet queued so far, oldest first.
     std::vector<Packet> Sent() {
         std::vector<Packet> out;
         Packet p;
-        while (TakeQueuedPacket(c, p)) out.push_back(p);
+        while (TakeQueuedPacket(c, p))
+            out.push_back(p);
         return out;
     }
     // Seat bit of a view position with the own seat bit 4.

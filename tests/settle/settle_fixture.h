@@ -20,7 +20,8 @@ using Lines = std::vector<std::string>;
 
 inline Lines ListLines(const plat::ListBox& list) {
     Lines out;
-    for (int i = 0; i < list.ListCount(); ++i) out.push_back(list.List(i));
+    for (int i = 0; i < list.ListCount(); ++i)
+        out.push_back(list.List(i));
     return out;
 }
 

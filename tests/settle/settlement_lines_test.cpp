@@ -22,12 +22,14 @@ SettlementFigures Table(std::int64_t base, int dealer) {
     SettlementFigures f;
     f.RoomBase = base;
     if (dealer >= 0) f.Dealer[dealer] = -1;
-    for (auto& cash : f.Cash) cash = "1000金币";
+    for (auto& cash : f.Cash)
+        cash = "1000金币";
     return f;
 }
 
 void ExpectColumns(const SettlementText& got, const std::array<Lines, 4>& want) {
-    for (int v = 0; v <= 3; ++v) EXPECT_EQ(got.Lines[v], want[v]) << "column " << v;
+    for (int v = 0; v <= 3; ++v)
+        EXPECT_EQ(got.Lines[v], want[v]) << "column " << v;
 }
 
 TEST(HandNameTest, WordsByGroup) {
@@ -36,19 +38,15 @@ TEST(HandNameTest, WordsByGroup) {
         std::string name;
     } cases[] = {
         {{0x20, 0x11, 0x21, 0x11}, "天胡"}, // the three standing names carry no pattern words
-        {{0x10, 0x10, 0x00, 0x00}, "地胡"},
-        {{0x30, 0x00, 0x00, 0x01}, "抢胡"},
-        {{0x03, 0x00, 0x00, 0x00}, "诈胡: "},
-        {{0x03, 0x10, 0x00, 0x00}, "诈胡:素的"}, // trimmed before each word
-        {{0x02, 0x00, 0x00, 0x00}, "暗杠杠开"},
-        {{0x01, 0x11, 0x01, 0x11}, "杠开素的捉五本混龙提溜"},
-        {{0x00, 0x00, 0x20, 0x00}, "双混吊"},
-        {{0x00, 0x00, 0x11, 0x00}, "混吊龙"},
-        {{0x00, 0x01, 0x00, 0x00}, "本"},
-        {{0x00, 0x01, 0x01, 0x00}, "本混龙"},
+        {{0x10, 0x10, 0x00, 0x00}, "地胡"},     {{0x30, 0x00, 0x00, 0x01}, "抢胡"},
+        {{0x03, 0x00, 0x00, 0x00}, "诈胡: "},   {{0x03, 0x10, 0x00, 0x00}, "诈胡:素的"}, // trimmed before each word
+        {{0x02, 0x00, 0x00, 0x00}, "暗杠杠开"}, {{0x01, 0x11, 0x01, 0x11}, "杠开素的捉五本混龙提溜"},
+        {{0x00, 0x00, 0x20, 0x00}, "双混吊"},   {{0x00, 0x00, 0x11, 0x00}, "混吊龙"},
+        {{0x00, 0x01, 0x00, 0x00}, "本"},       {{0x00, 0x01, 0x01, 0x00}, "本混龙"},
         {{0x00, 0x00, 0x00, 0x00}, ""},
     };
-    for (const auto& k : cases) EXPECT_EQ(HandName(k.flags), k.name);
+    for (const auto& k : cases)
+        EXPECT_EQ(HandName(k.flags), k.name);
 }
 
 TEST(SettlementLinesTest, SelfDrawnWinOfANonDealer) {
@@ -76,8 +74,7 @@ TEST(SettlementLinesTest, WinOnADiscardWithChanPaymentsAndThePullBlock) {
     ExpectColumns(t, {
                          Join(Opening("10"), {"拉庄 ", " ", "  铲了：80金币", " ", "双混吊：20金币"}),
                          Join(Opening("10"), {"拉庄 ", "再拉一下", "  铲了：160金币", " ", "双混吊：-30金币"}),
-                         Join(Opening("10"),
-                              {"         庄家   ", "坐庄", "  铲了：-280金币", " ", "双混吊：-70金币"}),
+                         Join(Opening("10"), {"         庄家   ", "坐庄", "  铲了：-280金币", " ", "双混吊：-70金币"}),
                          Join(Opening("10"), {" ", " ", "  铲了：40金币", " ", "双混吊：80金币"}),
                      });
     EXPECT_EQ(t.ZuoZhuang, (std::array<Integer, 4>{0, 0, 1, 0}));
@@ -108,8 +105,8 @@ TEST(SettlementLinesTest, KongsOfEveryKindAndTheWildKong) {
                                            " 1筒暗杠：-20金币"}),
                       Join(Opening("10"), {"         庄家   ", " ", " 3条开杠：-20金币", " 红中杠：80金币",
                                            " 5万金杠：-320金币", " 1筒暗杠：-80金币"}),
-                      Join(Opening("10"), {"拉庄 ", " ", " 3条开杠：-10金币", " 红中杠：-40金币",
-                                           " 5万金杠：480金币", " 1筒暗杠：120金币"}),
+                      Join(Opening("10"), {"拉庄 ", " ", " 3条开杠：-10金币", " 红中杠：-40金币", " 5万金杠：480金币",
+                                           " 1筒暗杠：120金币"}),
                       Join(Opening("10"), {" ", " ", " 3条开杠：-10金币", " 红中杠：-20金币", " 5万金杠：-80金币",
                                            " 1筒暗杠：-20金币"}),
                   });
@@ -122,12 +119,13 @@ TEST(SettlementLinesTest, DrawnHandStillShowsDealerAndKongs) {
     f.KongTable[3][1] = 1;
     f.KongTable[3][2] = 1;
     f.SettleKongs[3][1] = 3;
-    ExpectColumns(SettlementLines(f), {
-                                          Join(Opening("10"), {"黄庄", " ", "         庄家   ", " ", " 东风杠：-20金币"}),
-                                          Join(Opening("10"), {"黄庄", " ", " ", " ", " 东风杠：-10金币"}),
-                                          Join(Opening("10"), {"黄庄", " ", " ", " ", " 东风杠：-10金币"}),
-                                          Join(Opening("10"), {"黄庄", " ", " ", " ", " 东风杠：40金币"}),
-                                      });
+    ExpectColumns(SettlementLines(f),
+                  {
+                      Join(Opening("10"), {"黄庄", " ", "         庄家   ", " ", " 东风杠：-20金币"}),
+                      Join(Opening("10"), {"黄庄", " ", " ", " ", " 东风杠：-10金币"}),
+                      Join(Opening("10"), {"黄庄", " ", " ", " ", " 东风杠：-10金币"}),
+                      Join(Opening("10"), {"黄庄", " ", " ", " ", " 东风杠：40金币"}),
+                  });
 }
 
 // Without a marked dealer, view 0 stands in as D: it gets the dealer's chan line on top of its own, and
@@ -139,21 +137,22 @@ TEST(SettlementLinesTest, HandWithoutADealer) {
     f.KongTable[1][18] = 1;
     f.KongTable[1][19] = 2;
     f.KongTable[1][20] = 2;
-    ExpectColumns(SettlementLines(f),
-                  {
-                      Join(Opening("10"),
-                           {" ", " ", "  铲了：20金币", " ", "  铲了：-100金币", " ", " 2条暗杠：-20金币"}),
-                      Join(Opening("10"), {"拉庄 ", " ", "  铲了：40金币", " ", " 2条暗杠：120金币"}),
-                      Join(Opening("10"), {" ", " ", "  铲了：20金币", " ", " 2条暗杠：-20金币"}),
-                      Join(Opening("10"), {" ", " ", "  铲了：20金币", " ", " 2条暗杠：-20金币"}),
-                  });
+    ExpectColumns(
+        SettlementLines(f),
+        {
+            Join(Opening("10"), {" ", " ", "  铲了：20金币", " ", "  铲了：-100金币", " ", " 2条暗杠：-20金币"}),
+            Join(Opening("10"), {"拉庄 ", " ", "  铲了：40金币", " ", " 2条暗杠：120金币"}),
+            Join(Opening("10"), {" ", " ", "  铲了：20金币", " ", " 2条暗杠：-20金币"}),
+            Join(Opening("10"), {" ", " ", "  铲了：20金币", " ", " 2条暗杠：-20金币"}),
+        });
 }
 
 TEST(SettlementLinesTest, NoWinningLineWhenNoPositiveSeatHasAName) {
     SettlementFigures f = Table(10, 0);
     f.HandScore = {3, -1, -1, -1};
     const SettlementText t = SettlementLines(f);
-    for (int v = 0; v <= 3; ++v) EXPECT_EQ(t.Lines[v].size(), 6u);
+    for (int v = 0; v <= 3; ++v)
+        EXPECT_EQ(t.Lines[v].size(), 6u);
     EXPECT_EQ(t.Lines[0].back(), " ");
 }
 
@@ -176,7 +175,8 @@ TEST(SettlementLinesTest, KongAmountsBalanceWithADealer) {
             for (const Kind& k : kinds)
                 for (int owner = 0; owner <= 3; ++owner) {
                     SettlementFigures f = Table(25, dealer);
-                    for (int x = 0; x <= 3; ++x) f.LaZhuang[x] = (pulls >> (2 * x)) & 3;
+                    for (int x = 0; x <= 3; ++x)
+                        f.LaZhuang[x] = (pulls >> (2 * x)) & 3;
                     f.WildTiles[2] = 4 * 16 + 7;
                     f.KongTable[owner][k.countAt] = 1;
                     f.KongTable[owner][k.countAt + 1] = k.rank;

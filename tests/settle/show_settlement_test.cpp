@@ -5,6 +5,7 @@
 
 #include "settle/settle_state.h"
 #include "settle_fixture.h"
+#include "table/client_fixture.h"
 
 namespace qm::test {
 namespace {
@@ -156,7 +157,8 @@ TEST_F(ShowSettlementTest, SeparatorsStandOnOneRow) {
         rows.push_back(at);
         EXPECT_EQ(col[at - 1], "") << v;
     }
-    for (int v = 1; v <= 3; ++v) EXPECT_EQ(rows[v], rows[0]);
+    for (int v = 1; v <= 3; ++v)
+        EXPECT_EQ(rows[v], rows[0]);
     // 7 regional lines + 2 kong lines + 2 dice lines in the longest column.
     EXPECT_EQ(rows[0], 4 + 3 + 2 + 2 + 1);
 }
@@ -259,6 +261,29 @@ TEST_F(ShowSettlementTest, CloseButtonAndBossKey) {
     EXPECT_EQ(Score().WindowState(), plat::vbMinimized);
     EXPECT_EQ(f.WindowState(), plat::vbMinimized);
     EXPECT_EQ(unloaded, 1);
+}
+
+} // namespace
+} // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// Without a desktop (state-only tests of other folders) the sheet has no window, but the hand still counts.
+class HeadlessSettlementTest : public ClientTest {};
+
+TEST_F(HeadlessSettlementTest, StatisticsWithoutWindows) {
+    c.link.RoundScore[2] = 50;
+    c.table.Winner = -1;
+    BuildSettlementText(c);
+    ShowSettlement(c);
+    EXPECT_EQ(c.table.Player[2].Coins, 50);
+    EXPECT_EQ(c.table.Player[2].Wins, 1);
+    EXPECT_EQ(c.table.Player[0].Losses, 1);
+    EXPECT_EQ(c.link.SessionScore[2], 50);
+    EXPECT_EQ(c.table.Winner, 2);
+    EXPECT_TRUE(c.link.ReadyTimerOn);
+    EXPECT_EQ(ScoreWindow(c), nullptr);
 }
 
 } // namespace

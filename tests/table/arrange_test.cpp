@@ -28,7 +28,8 @@ protected:
     std::vector<Integer> Run(int view) {
         const SeatViewRec& sv = c.table.SeatView[view];
         std::vector<Integer> out;
-        for (int s = sv.FirstConcealed; s < sv.FirstConcealed + sv.ConcealedCount; ++s) out.push_back(sv.Slot[s].TileCode);
+        for (int s = sv.FirstConcealed; s < sv.FirstConcealed + sv.ConcealedCount; ++s)
+            out.push_back(sv.Slot[s].TileCode);
         return out;
     }
     void Wild(Integer a, Integer b, Integer c3, Integer d) {
@@ -48,9 +49,21 @@ TEST_F(ArrangeTest, SortsBySuitThenRankWithTheWildTilesFirst) {
         int wildCount;
     } cases[] = {
         {"one wild 3万", {0x22, 0x85, 0x43, 0x11, 0x81}, {0x26, 0x27, 0x43, 0}, {0x43, 0x81, 0x85, 0x22, 0x11}, 1},
-        {"winds wild, in their order", {0x29, 0x14, 0x11, 0x85, 0x11}, {0x11, 0x12, 0x13, 0x14}, {0x11, 0x11, 0x14, 0x85, 0x29}, 3},
-        {"no wild tile in the hand", {0x23, 0x21, 0x47, 0x17, 0x89}, {0x26, 0x27, 0x28, 0}, {0x89, 0x47, 0x21, 0x23, 0x17}, 0},
-        {"wilds of two entries", {0x28, 0x26, 0x41, 0x26, 0x27}, {0x26, 0x27, 0x28, 0}, {0x26, 0x26, 0x27, 0x28, 0x41}, 4},
+        {"winds wild, in their order",
+         {0x29, 0x14, 0x11, 0x85, 0x11},
+         {0x11, 0x12, 0x13, 0x14},
+         {0x11, 0x11, 0x14, 0x85, 0x29},
+         3},
+        {"no wild tile in the hand",
+         {0x23, 0x21, 0x47, 0x17, 0x89},
+         {0x26, 0x27, 0x28, 0},
+         {0x89, 0x47, 0x21, 0x23, 0x17},
+         0},
+        {"wilds of two entries",
+         {0x28, 0x26, 0x41, 0x26, 0x27},
+         {0x26, 0x27, 0x28, 0},
+         {0x26, 0x26, 0x27, 0x28, 0x41},
+         4},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -94,7 +107,8 @@ TEST_F(ArrangeTest, DuringPlayRedrawsOnlyTheSlotsThatChanged) {
     Wild(0x26, 0x27, 0x28, 0);
     c.table.WildTile = 1;
     std::vector<std::uint64_t> before;
-    for (int s = 4; s < 8; ++s) before.push_back(Serial(s));
+    for (int s = 4; s < 8; ++s)
+        before.push_back(Serial(s));
     SortHand(c, 0, 4); // 85 21 22 29: every slot but none... slot 4 changes, 5..7 change
     EXPECT_EQ(Run(0), (V{0x85, 0x21, 0x22, 0x29}));
     EXPECT_NE(Serial(4), before[0]);
@@ -103,14 +117,17 @@ TEST_F(ArrangeTest, DuringPlayRedrawsOnlyTheSlotsThatChanged) {
     EXPECT_NE(Serial(7), before[3]);
 
     // Sorted already: nothing is loaded at all.
-    for (int s = 4; s < 8; ++s) before[s - 4] = Serial(s);
+    for (int s = 4; s < 8; ++s)
+        before[s - 4] = Serial(s);
     SortHand(c, 0, 4);
-    for (int s = 4; s < 8; ++s) EXPECT_EQ(Serial(s), before[s - 4]) << s;
+    for (int s = 4; s < 8; ++s)
+        EXPECT_EQ(Serial(s), before[s - 4]) << s;
 
     // During the deal the hand was face down: every slot gets its face.
     c.table.WildTile = -1;
     SortHand(c, 0, 4);
-    for (int s = 4; s < 8; ++s) EXPECT_NE(Serial(s), before[s - 4]) << s;
+    for (int s = 4; s < 8; ++s)
+        EXPECT_NE(Serial(s), before[s - 4]) << s;
 }
 
 TEST_F(ArrangeTest, OtherViewsUseTheirOwnPictureSet) {

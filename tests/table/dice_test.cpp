@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "table/dice.h"
@@ -48,8 +48,9 @@ std::deque<double> Frames(double count) {
 TEST_P(DiceTest, RollsTwiceAndStopsOnTheValues) {
     DiceArray dice;
     dice[0] = 3, dice[1] = 5, dice[2] = 0, dice[3] = 2;
-    std::deque<double> script = Frames(0.99);      // 25 frames
-    for (double v : Frames(0.0)) script.push_back(v); // 21 frames
+    std::deque<double> script = Frames(0.99); // 25 frames
+    for (double v : Frames(0.0))
+        script.push_back(v); // 21 frames
     fake.random.Script(script);
     CountFrames();
     RollDice(c, dice, 2);
@@ -79,7 +80,8 @@ TEST_P(DiceTest, OneRollShowsTheFirstPairAndRaisesAllZeros) {
     EXPECT_EQ(frames, 23);
     EXPECT_TRUE(f.Sai_Image[0].Picture().SameAs(f.SZ_Image[5].Picture()));
     EXPECT_TRUE(f.Sai_Image[1].Picture().SameAs(f.SZ_Image[0].Picture()));
-    for (int i = 0; i <= 3; ++i) EXPECT_EQ(dice[i], i == 0 ? 6 : 1);
+    for (int i = 0; i <= 3; ++i)
+        EXPECT_EQ(dice[i], i == 0 ? 6 : 1);
     // 23 waits of more than 2 ms and one pause of 0.6 s.
     EXPECT_GE(fake.clock.NowMs() - t0, 23u * 2u + 600u);
     EXPECT_LT(fake.clock.NowMs() - t0, 23u * 4u + 600u);
@@ -151,7 +153,8 @@ protected:
 TEST_P(WallGapTest, BottomRowMovesTwoTileWidthsAndRestacks) {
     const float w = f.MJ_Image[11].Width();
     std::vector<Pos> before;
-    for (int p = 0; p <= 13; ++p) before.push_back(At(p));
+    for (int p = 0; p <= 13; ++p)
+        before.push_back(At(p));
     OpenWallGap(c, 0, 4, 11);
     for (int p = 0; p <= 13; ++p) {
         const bool moved = p >= 8 && p <= 11;
@@ -189,7 +192,8 @@ TEST_P(WallGapTest, LeftSideMovesUpAndRestacksFromTheRun) {
     EXPECT_FLOAT_EQ(At(45).top, p45.top);
     // Brought forward in the order 47, 46, 44, 42, ... 34: 34 ends in front.
     std::vector<int> order = {47, 46, 44, 42, 40, 38, 36, 34};
-    for (std::size_t i = 1; i < order.size(); ++i) EXPECT_GT(Z(order[i]), Z(order[i - 1])) << order[i];
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_GT(Z(order[i]), Z(order[i - 1])) << order[i];
     EXPECT_EQ(Z(34), static_cast<long>(f.Pic1.Children().size()) - 1);
 }
 
@@ -202,9 +206,12 @@ TEST_P(WallGapTest, RightSideMovesDownAndRestacksUpToTheBack) {
     EXPECT_FLOAT_EQ(At(121).top, p121.top + 30 * s);
     // Lower tiles 103 .. 121, then upper tiles 102 .. 120, each group in rising order.
     std::vector<int> order;
-    for (int q = 103; q <= 121; q += 2) order.push_back(q);
-    for (int q = 102; q <= 120; q += 2) order.push_back(q);
-    for (std::size_t i = 1; i < order.size(); ++i) EXPECT_GT(Z(order[i]), Z(order[i - 1])) << order[i];
+    for (int q = 103; q <= 121; q += 2)
+        order.push_back(q);
+    for (int q = 102; q <= 120; q += 2)
+        order.push_back(q);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_GT(Z(order[i]), Z(order[i - 1])) << order[i];
     EXPECT_LT(Z(123), Z(103)); // beyond the back: untouched
 }
 

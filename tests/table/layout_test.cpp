@@ -92,9 +92,10 @@ std::vector<Geo> Expected(MainForm& f, float s) {
     for (int i = 1; i <= 8; ++i) {
         const int col = (i - 1) % 4;
         float left = x(648);
-        for (int k = 0; k < col; ++k) left += x(70);
-        g.push_back({"AnNiu(" + std::to_string(i) + ")", &f.AnNiu[i], left, i <= 4 ? y(699) : y(699) + y(32), x(60),
-                     y(30)});
+        for (int k = 0; k < col; ++k)
+            left += x(70);
+        g.push_back(
+            {"AnNiu(" + std::to_string(i) + ")", &f.AnNiu[i], left, i <= 4 ? y(699) : y(699) + y(32), x(60), y(30)});
     }
     const float labelLeft[4] = {181, 165, 509, 852};
     const float labelTop[4][3] = {{700, 724, 744}, {15, 40, 64}, {15, 40, 64}, {15, 40, 64}};
@@ -118,7 +119,9 @@ std::vector<Geo> Expected(MainForm& f, float s) {
     return g;
 }
 
-TEST_P(LayoutTest, PlacesEveryControlFromTheReferenceValues) { ExpectGeo(Expected(f, GetParam())); }
+TEST_P(LayoutTest, PlacesEveryControlFromTheReferenceValues) {
+    ExpectGeo(Expected(f, GetParam()));
+}
 
 TEST_P(LayoutTest, CountdownFollowsTheDealerPlate) {
     if (!Small()) {
@@ -178,22 +181,32 @@ TEST_P(LayoutTest, CreatesOnlyTheListedElements) {
         int count;
         int actual;
     } counts[] = {
-        {"Tou", 4, f.Tou.Count()},          {"AnNiu", 9, f.AnNiu.Count()},   {"Nid", 4, f.Nid.Count()},
-        {"Cash", 4, f.Cash.Count()},        {"Level", 4, f.Level.Count()},   {"OK", 4, f.OK.Count()},
-        {"Speak", 6, f.Speak.Count()},      {"operZ", 3, f.operZ.Count()},   {"QV_Image", 2, f.QV_Image.Count()},
-        {"Operation", 5, f.Operation.Count()}, {"MJ_Image", 136, f.MJ_Image.Count()},
-        {"SZ_Image", 16, f.SZ_Image.Count()}, {"Sysmsg", 2, f.Sysmsg.Count()}, {"imgsezi", 2, f.imgsezi.Count()},
+        {"Tou", 4, f.Tou.Count()},
+        {"AnNiu", 9, f.AnNiu.Count()},
+        {"Nid", 4, f.Nid.Count()},
+        {"Cash", 4, f.Cash.Count()},
+        {"Level", 4, f.Level.Count()},
+        {"OK", 4, f.OK.Count()},
+        {"Speak", 6, f.Speak.Count()},
+        {"operZ", 3, f.operZ.Count()},
+        {"QV_Image", 2, f.QV_Image.Count()},
+        {"Operation", 5, f.Operation.Count()},
+        {"MJ_Image", 136, f.MJ_Image.Count()},
+        {"SZ_Image", 16, f.SZ_Image.Count()},
+        {"Sysmsg", 2, f.Sysmsg.Count()},
+        {"imgsezi", 2, f.imgsezi.Count()},
         {"lbfont", 3, f.lbfont.Count()},
     };
-    for (const Count& k : counts) EXPECT_EQ(k.actual, k.count) << k.name;
+    for (const Count& k : counts)
+        EXPECT_EQ(k.actual, k.count) << k.name;
     EXPECT_EQ(f.MJ_Image.UBound(), 135);
     EXPECT_EQ(f.SZ_Image.UBound(), 15);
 }
 
 TEST_P(LayoutTest, ShowsAndHidesTheListedControls) {
     std::vector<std::pair<std::string, plat::Control*>> shown = {
-        {"Bank", &f.Bank}, {"Sysmsg(0)", &f.Sysmsg[0]}, {"Sysmsg(1)", &f.Sysmsg[1]}, {"Chat", &f.Chat},
-        {"Bird", &f.Bird},
+        {"Bank", &f.Bank}, {"Sysmsg(0)", &f.Sysmsg[0]}, {"Sysmsg(1)", &f.Sysmsg[1]},
+        {"Chat", &f.Chat}, {"Bird", &f.Bird},
     };
     for (int i = 1; i <= 3; ++i) {
         shown.push_back({"Tou", &f.Tou[i]});
@@ -201,33 +214,55 @@ TEST_P(LayoutTest, ShowsAndHidesTheListedControls) {
         shown.push_back({"Cash", &f.Cash[i]});
         shown.push_back({"Level", &f.Level[i]});
     }
-    for (int i = 1; i <= 8; ++i) shown.push_back({"AnNiu(" + std::to_string(i) + ")", &f.AnNiu[i]});
+    for (int i = 1; i <= 8; ++i)
+        shown.push_back({"AnNiu(" + std::to_string(i) + ")", &f.AnNiu[i]});
     std::vector<std::pair<std::string, plat::Control*>> hidden = {
-        {"QVP_Image", &f.QVP_Image}, {"QV_Image(0)", &f.QV_Image[0]}, {"QV_Image(1)", &f.QV_Image[1]},
-        {"imgTol", &f.imgTol},       {"Words", &f.Words},             {"ZhiNan", &f.ZhiNan},
-        {"WebBrowser1", &f.WebBrowser1}, {"imgBeishu", &f.imgBeishu}, {"lblDifen", &f.lblDifen},
-        {"Imgwealth", &f.Imgwealth}, {"lbwealth", &f.lbwealth},       {"imgsezi(0)", &f.imgsezi[0]},
+        {"QVP_Image", &f.QVP_Image},
+        {"QV_Image(0)", &f.QV_Image[0]},
+        {"QV_Image(1)", &f.QV_Image[1]},
+        {"imgTol", &f.imgTol},
+        {"Words", &f.Words},
+        {"ZhiNan", &f.ZhiNan},
+        {"WebBrowser1", &f.WebBrowser1},
+        {"imgBeishu", &f.imgBeishu},
+        {"lblDifen", &f.lblDifen},
+        {"Imgwealth", &f.Imgwealth},
+        {"lbwealth", &f.lbwealth},
+        {"imgsezi(0)", &f.imgsezi[0]},
         {"imgsezi(1)", &f.imgsezi[1]},
     };
-    for (int i = 1; i <= 3; ++i) hidden.push_back({"OK(" + std::to_string(i) + ")", &f.OK[i]});
-    for (int i = 3; i <= 5; ++i) hidden.push_back({"Speak(" + std::to_string(i) + ")", &f.Speak[i]});
-    for (int i = 0; i <= 2; ++i) hidden.push_back({"operZ(" + std::to_string(i) + ")", &f.operZ[i]});
-    for (int i = 0; i <= 4; ++i) hidden.push_back({"Operation(" + std::to_string(i) + ")", &f.Operation[i]});
-    for (int i = 0; i <= 2; ++i) hidden.push_back({"lbfont(" + std::to_string(i) + ")", &f.lbfont[i]});
-    for (int i = 0; i <= 135; ++i) hidden.push_back({"MJ_Image(" + std::to_string(i) + ")", &f.MJ_Image[i]});
-    for (int i = 1; i <= 15; ++i) hidden.push_back({"SZ_Image(" + std::to_string(i) + ")", &f.SZ_Image[i]});
-    for (auto& [n, ctl] : shown) EXPECT_TRUE(ctl->Visible()) << n;
-    for (auto& [n, ctl] : hidden) EXPECT_FALSE(ctl->Visible()) << n;
+    for (int i = 1; i <= 3; ++i)
+        hidden.push_back({"OK(" + std::to_string(i) + ")", &f.OK[i]});
+    for (int i = 3; i <= 5; ++i)
+        hidden.push_back({"Speak(" + std::to_string(i) + ")", &f.Speak[i]});
+    for (int i = 0; i <= 2; ++i)
+        hidden.push_back({"operZ(" + std::to_string(i) + ")", &f.operZ[i]});
+    for (int i = 0; i <= 4; ++i)
+        hidden.push_back({"Operation(" + std::to_string(i) + ")", &f.Operation[i]});
+    for (int i = 0; i <= 2; ++i)
+        hidden.push_back({"lbfont(" + std::to_string(i) + ")", &f.lbfont[i]});
+    for (int i = 0; i <= 135; ++i)
+        hidden.push_back({"MJ_Image(" + std::to_string(i) + ")", &f.MJ_Image[i]});
+    for (int i = 1; i <= 15; ++i)
+        hidden.push_back({"SZ_Image(" + std::to_string(i) + ")", &f.SZ_Image[i]});
+    for (auto& [n, ctl] : shown)
+        EXPECT_TRUE(ctl->Visible()) << n;
+    for (auto& [n, ctl] : hidden)
+        EXPECT_FALSE(ctl->Visible()) << n;
     // Disabled until the table offers them.
-    for (int i = 0; i <= 4; ++i) EXPECT_FALSE(f.Operation[i].Enabled());
-    for (int i = 0; i <= 2; ++i) EXPECT_FALSE(f.operZ[i].Enabled());
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_FALSE(f.Operation[i].Enabled());
+    for (int i = 0; i <= 2; ++i)
+        EXPECT_FALSE(f.operZ[i].Enabled());
 }
 
 TEST_P(LayoutTest, LeavesTheDrawingOrderOfTheBroughtForwardControls) {
     std::vector<const plat::Control*> expected = {&f.QVP_Image, &f.QV_Image[0], &f.QV_Image[1], &f.imgTol};
-    for (int i = 1; i <= 8; ++i) expected.push_back(&f.AnNiu[i]);
+    for (int i = 1; i <= 8; ++i)
+        expected.push_back(&f.AnNiu[i]);
     expected.insert(expected.end(), {&f.Bank, &f.imgword1, &f.imgword2});
-    for (int i = 1; i <= 135; ++i) expected.push_back(&f.MJ_Image[i]);
+    for (int i = 1; i <= 135; ++i)
+        expected.push_back(&f.MJ_Image[i]);
     expected.insert(expected.end(), {&f.MJ_Image[0], &f.Bird, &f.imgBeishu, &f.lblDifen, &f.Imgwealth, &f.lbwealth,
                                      &f.imgsezi[0], &f.imgsezi[1]});
     // The listed controls, as they stand among the table area's children from back to front.
@@ -250,9 +285,11 @@ TEST_P(LayoutTest, GivesPicturesAndStartValues) {
         EXPECT_TRUE(SamePicture(f.AnNiu[i].Picture(), PictureId(c.pictures.ButtonPictures[entries[i]]))) << i;
     EXPECT_TRUE(SamePicture(f.AnNiu[3].Picture(), Small() ? 387 : 109));
     // Claim buttons 1..4 show their idle pictures; the chi button keeps its design picture.
-    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(SamePicture(f.Operation[i].Picture(), 141 + 3 * i)) << i;
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(SamePicture(f.Operation[i].Picture(), 141 + 3 * i)) << i;
     EXPECT_FALSE(SamePicture(f.Operation[0].Picture(), 141));
-    for (int i = 0; i <= 15; ++i) EXPECT_TRUE(SamePicture(f.SZ_Image[i].Picture(), 161 + i)) << i;
+    for (int i = 0; i <= 15; ++i)
+        EXPECT_TRUE(SamePicture(f.SZ_Image[i].Picture(), 161 + i)) << i;
 
     EXPECT_EQ(c.link.JoinPending, -1);
     EXPECT_EQ(c.link.SeatDrawPending, 0);
@@ -261,7 +298,8 @@ TEST_P(LayoutTest, GivesPicturesAndStartValues) {
         EXPECT_EQ(c.window.AnNiuLocked[i], i == 2) << i;
         EXPECT_FALSE(c.window.AnNiuHover[i]) << i;
     }
-    for (int v = 0; v <= 3; ++v) EXPECT_EQ(c.link.SeatWealthFactor[v], 0);
+    for (int v = 0; v <= 3; ++v)
+        EXPECT_EQ(c.link.SeatWealthFactor[v], 0);
     EXPECT_FLOAT_EQ(f.FontSize(), 10);
     EXPECT_FLOAT_EQ(f.lblDifen.FontSize(), 18);
     EXPECT_FLOAT_EQ(f.lbwealth.FontSize(), 18);
@@ -276,7 +314,8 @@ TEST(LayoutStartValuesTest, ClearsTheFlagsItOwns) {
     c.link.HandInProgress = -1;
     c.link.ClosePropAfterSettle = 1;
     c.link.PropSettlePhase = 2;
-    for (int v = 0; v <= 3; ++v) c.link.SeatWealthFactor[v] = 5;
+    for (int v = 0; v <= 3; ++v)
+        c.link.SeatWealthFactor[v] = 5;
     c.window.AnNiuHover[4] = true;
     c.window.AnNiuLocked[7] = true;
     LayOut(c, 1.0f);
@@ -285,7 +324,8 @@ TEST(LayoutStartValuesTest, ClearsTheFlagsItOwns) {
     EXPECT_EQ(c.link.HandInProgress, 0);
     EXPECT_EQ(c.link.ClosePropAfterSettle, 0);
     EXPECT_EQ(c.link.PropSettlePhase, 0);
-    for (int v = 0; v <= 3; ++v) EXPECT_EQ(c.link.SeatWealthFactor[v], 0);
+    for (int v = 0; v <= 3; ++v)
+        EXPECT_EQ(c.link.SeatWealthFactor[v], 0);
     EXPECT_FALSE(c.window.AnNiuHover[4]);
     EXPECT_FALSE(c.window.AnNiuLocked[7]);
 }
@@ -332,8 +372,7 @@ TEST_P(RenderTest, DrawsTheTableOfANewHand) {
     OpenWallGap(c, 1, 10, 61);
 
     f.Show();
-    const std::string path =
-        std::string(QM_BINARY_DIR) + "/table_new_hand_" + (Small() ? "small" : "full") + ".png";
+    const std::string path = std::string(QM_BINARY_DIR) + "/table_new_hand_" + (Small() ? "small" : "full") + ".png";
     ASSERT_TRUE(f.SaveFramePng(path));
     const plat::Frame& frame = f.ComposedFrame();
     EXPECT_EQ(frame.Width(), Small() ? 800 : 1024);

@@ -23,7 +23,8 @@ protected:
             sv.Dealer = -1;
             sv.Account = "p" + std::to_string(v);
             sv.SeatFlag = static_cast<Byte>(1 << v);
-            for (int s = 0; s <= 17; ++s) sv.Slot[s] = {SlotPeng, static_cast<Integer>(0x21 + s % 9), 40};
+            for (int s = 0; s <= 17; ++s)
+                sv.Slot[s] = {SlotPeng, static_cast<Integer>(0x21 + s % 9), 40};
             sv.MeldEnd = 9;
             sv.FirstConcealed = 10;
             sv.ConcealedCount = 7;
@@ -36,11 +37,14 @@ protected:
             L.SeatScore(v, 16) = 9;
             L.SeatScore(v, 15) = 8;
             L.SeatNames[v] = "n";
-            for (int k = 0; k <= 7; ++k) t.AsideImages(v, k) = 12;
+            for (int k = 0; k <= 7; ++k)
+                t.AsideImages(v, k) = 12;
         }
         for (int v = 1; v <= 3; ++v)
-            for (int s = 0; s <= 17; ++s) t.RevealedTiles(v, s) = 0x33;
-        for (int k = 0; k <= 23; ++k) t.RightPoolImages[k] = 50;
+            for (int s = 0; s <= 17; ++s)
+                t.RevealedTiles(v, s) = 0x33;
+        for (int k = 0; k <= 23; ++k)
+            t.RightPoolImages[k] = 50;
         t.RightPoolCount = 24;
         t.WildTile = 0x26;
         t.DrawFromFront = 0;
@@ -62,7 +66,8 @@ protected:
         L.HallInGame = -1;
         L.InGame = 1;
         L.TableReset = -1;
-        for (int i = 0; i <= 3; ++i) t.TileWidth[i] = t.TileHeight[i] = 1;
+        for (int i = 0; i <= 3; ++i)
+            t.TileWidth[i] = t.TileHeight[i] = 1;
     }
     const TableState& t = c.table;
     const LinkState& L = c.link;
@@ -90,15 +95,18 @@ void ExpectHandStateReset(const TableState& t, const LinkState& L) {
         EXPECT_EQ(L.SeatScore(v, 16), 0);
         EXPECT_EQ(L.SeatScore(v, 15), 8);
         EXPECT_EQ(L.SeatNames[v], "");
-        for (int k = 0; k <= 7; ++k) EXPECT_EQ(t.AsideImages(v, k), 0);
+        for (int k = 0; k <= 7; ++k)
+            EXPECT_EQ(t.AsideImages(v, k), 0);
         // Seat identity and the layout origins belong to others.
         EXPECT_EQ(sv.Account, "p" + std::to_string(v));
         EXPECT_EQ(sv.SeatFlag, 1 << v);
         EXPECT_EQ(sv.HandLeft, 3);
     }
     for (int v = 1; v <= 3; ++v)
-        for (int s = 0; s <= 17; ++s) EXPECT_EQ(t.RevealedTiles(v, s), 0);
-    for (int k = 0; k <= 23; ++k) EXPECT_EQ(t.RightPoolImages[k], 0);
+        for (int s = 0; s <= 17; ++s)
+            EXPECT_EQ(t.RevealedTiles(v, s), 0);
+    for (int k = 0; k <= 23; ++k)
+        EXPECT_EQ(t.RightPoolImages[k], 0);
     EXPECT_EQ(t.RightPoolCount, 0);
     EXPECT_EQ(t.WildTile, -1);
     EXPECT_EQ(t.DrawFromFront, -1);
@@ -159,12 +167,14 @@ TEST_P(ResetTest, ClearTableTakesThePicturesOffAndResetsTheDiscardSizes) {
         EXPECT_EQ(t.TileWidth[v], Small() ? small[v][0] : full[v][0]) << v;
         EXPECT_EQ(t.TileHeight[v], Small() ? small[v][1] : full[v][1]) << v;
     }
-    for (int i = 0; i <= 135; ++i) EXPECT_FALSE(f.MJ_Image[i].Visible());
+    for (int i = 0; i <= 135; ++i)
+        EXPECT_FALSE(f.MJ_Image[i].Visible());
     for (int i = 0; i <= 4; ++i) {
         EXPECT_FALSE(f.Operation[i].Visible());
         EXPECT_FALSE(f.Operation[i].Enabled());
     }
-    for (int v = 0; v <= 3; ++v) EXPECT_EQ(L.SeatNames[v], "");
+    for (int v = 0; v <= 3; ++v)
+        EXPECT_EQ(L.SeatNames[v], "");
     EXPECT_FALSE(f.QV_Image[0].Visible());
     EXPECT_FALSE(f.QVP_Image.Visible());
     EXPECT_FALSE(f.imgTol.Visible());
@@ -189,7 +199,8 @@ struct Stack {
 
 TEST_P(ResetTest, ViewResetPlacesTheWall) {
     Dirty();
-    for (int i = 0; i <= 135; ++i) f.MJ_Image[i].Move(1, 1, 5, 5);
+    for (int i = 0; i <= 135; ++i)
+        f.MJ_Image[i].Move(1, 1, 5, 5);
     ResetTableView(c);
     const float s = GetParam();
     const int w[4] = {Small() ? 28 : 36, Small() ? 38 : 48, Small() ? 23 : 30, Small() ? 38 : 48};
@@ -202,10 +213,18 @@ TEST_P(ResetTest, ViewResetPlacesTheWall) {
             SCOPED_TRACE("side " + std::to_string(side) + " stack " + std::to_string(k));
             if (k > 0) {
                 switch (side) {
-                case 0: u.left -= w[0]; break;
-                case 1: u.left += 4 * s, u.top -= 15 * s; break;
-                case 2: u.left += w[2]; break;
-                default: u.left += 4 * s, u.top += 15 * s; break;
+                case 0:
+                    u.left -= w[0];
+                    break;
+                case 1:
+                    u.left += 4 * s, u.top -= 15 * s;
+                    break;
+                case 2:
+                    u.left += w[2];
+                    break;
+                default:
+                    u.left += 4 * s, u.top += 15 * s;
+                    break;
                 }
             }
             const plat::Image& up = f.MJ_Image[34 * side + 2 * k];
@@ -241,9 +260,7 @@ TEST_P(ResetTest, ViewResetPlacesTheWall) {
 TEST_P(ResetTest, ViewResetStacksTheWall) {
     ResetTableView(c);
     const auto& kids = f.Pic1.Children();
-    auto z = [&](int image) {
-        return std::find(kids.begin(), kids.end(), &f.MJ_Image[image]) - kids.begin();
-    };
+    auto z = [&](int image) { return std::find(kids.begin(), kids.end(), &f.MJ_Image[image]) - kids.begin(); };
     for (int side = 0; side <= 3; ++side)
         for (int k = 0; k <= 16; ++k) {
             const int u = 34 * side + 2 * k;
@@ -291,7 +308,8 @@ TEST_P(ResetTest, ViewResetHidesTheHandWidgetsAndClosesTheBubbles) {
     f.lblDifen.SetCaption("8");
     f.Bank.SetVisible(false);
     c.link.ClosePropAfterSettle = c.link.PropSettlePhase = c.link.UsePropSettlement = c.link.PropShowCleared = 1;
-    for (int v = 0; v <= 3; ++v) ShowSpeakBox(c, static_cast<Integer>(v));
+    for (int v = 0; v <= 3; ++v)
+        ShowSpeakBox(c, static_cast<Integer>(v));
     ASSERT_NE(FindSpeakBox(c, 0), nullptr);
 
     ResetTableView(c);
@@ -301,7 +319,8 @@ TEST_P(ResetTest, ViewResetHidesTheHandWidgetsAndClosesTheBubbles) {
              &f.Gang[4], &f.Operation[3], &f.lblDifen, &f.imgsezi[1], &f.imgBeishu, &f.LbProp, &f.lbfont[1]})
         EXPECT_FALSE(ctl->Visible()) << ctl->Name() << "(" << ctl->Index() << ")";
     EXPECT_EQ(f.lblDifen.Caption(), "1");
-    for (int v = 0; v <= 3; ++v) EXPECT_EQ(FindSpeakBox(c, static_cast<Integer>(v)), nullptr) << v;
+    for (int v = 0; v <= 3; ++v)
+        EXPECT_EQ(FindSpeakBox(c, static_cast<Integer>(v)), nullptr) << v;
     EXPECT_EQ(c.link.ClosePropAfterSettle, 0);
     EXPECT_EQ(c.link.PropSettlePhase, 0);
     EXPECT_EQ(c.link.UsePropSettlement, 0);

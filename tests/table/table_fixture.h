@@ -28,7 +28,8 @@ namespace qm::test {
 inline std::vector<std::uint8_t> IdBitmap(int id) {
     std::vector<std::uint8_t> b(54 + 16, 0);
     auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
     };
     b[0] = 'B';
     b[1] = 'M';
@@ -43,8 +44,8 @@ inline std::vector<std::uint8_t> IdBitmap(int id) {
     for (int row = 0; row < 2; ++row)
         for (int px = 0; px < 2; ++px) {
             const std::size_t at = 54 + row * 8 + px * 3;
-            b[at] = 0x5A;                                      // blue
-            b[at + 1] = static_cast<std::uint8_t>(id >> 8);    // green
+            b[at] = 0x5A;                                     // blue
+            b[at + 1] = static_cast<std::uint8_t>(id >> 8);   // green
             b[at + 2] = static_cast<std::uint8_t>(id & 0xFF); // red
         }
     return b;
@@ -59,8 +60,8 @@ inline void EnsureGifResources() {
     if (done) return;
     done = true;
     if (plat::HasResource(TileResourceBase, "GIF")) return;
-    const int ranges[][2] = {{101, 120}, {126, 135}, {144, 158}, {161, 176}, {184, 200}, {201, 398},
-                             {401, 410}, {420, 428}, {430, 437}, {440, 442}, {500, 503}, {550, 551}, {600, 605}};
+    const int ranges[][2] = {{101, 120}, {126, 135}, {144, 158}, {161, 176}, {184, 200}, {201, 398}, {401, 410},
+                             {420, 428}, {430, 437}, {440, 442}, {500, 503}, {550, 551}, {600, 605}};
     for (const auto& r : ranges)
         for (int id = r[0]; id <= r[1]; ++id) {
             store.push_back(IdBitmap(id));
@@ -76,7 +77,9 @@ inline bool SamePicture(const plat::Picture& shown, int id) {
     return shown.Data()->width == ref.Data()->width && shown.Data()->height == ref.Data()->height &&
            shown.Data()->pixels == ref.Data()->pixels;
 }
-inline bool ShowsFace(const plat::Image& im, int face) { return SamePicture(im.Picture(), TileResourceBase + face); }
+inline bool ShowsFace(const plat::Image& im, int face) {
+    return SamePicture(im.Picture(), TileResourceBase + face);
+}
 
 struct TablePlatform {
     plat::ManualClock clock;

@@ -24,7 +24,8 @@ protected:
     }
     int VisibleTiles() {
         int n = 0;
-        for (int i = 0; i <= 135; ++i) n += f.MJ_Image[i].Visible() ? 1 : 0;
+        for (int i = 0; i <= 135; ++i)
+            n += f.MJ_Image[i].Visible() ? 1 : 0;
         return n;
     }
 };
@@ -59,9 +60,7 @@ TEST_P(WallBuildTest, SeatDrawShowsFourBacksThenTheOwnWind) {
 }
 
 TEST_P(WallBuildTest, CompassFollowsTheOwnSeat) {
-    const struct {
-        int flagIn, flagOut, picture;
-    } cases[] = {{0, 1, 126}, {1, 1, 126}, {2, 2, 127}, {8, 8, 129}};
+    const struct { int flagIn, flagOut, picture; } cases[] = {{0, 1, 126}, {1, 1, 126}, {2, 2, 127}, {8, 8, 129}};
     for (const auto& k : cases) {
         c.table.SeatView[0].SeatFlag = static_cast<Byte>(k.flagIn);
         ShowCompass(c);
@@ -86,7 +85,8 @@ TEST_P(WallBuildTest, BuildsAllSidesOneStackAtATime) {
         shown.push_back(n);
         // While the first step waits, stack 1 stands on every side and stack 2 does not.
         if (shown.size() == 1)
-            for (int side = 0; side <= 3; ++side) secondStackEarly |= f.MJ_Image[34 * side + 4].Visible();
+            for (int side = 0; side <= 3; ++side)
+                secondStackEarly |= f.MJ_Image[34 * side + 4].Visible();
     });
     c.table.KongDraws = 3;
     c.table.SingleDealCount = 5;
@@ -103,7 +103,8 @@ TEST_P(WallBuildTest, BuildsAllSidesOneStackAtATime) {
 
     // Sixteen steps that pump, each longer than 10 ms, growing by eight tiles.
     std::vector<int> steps;
-    for (int k = 1; k <= 16; ++k) steps.push_back(8 + 8 * k);
+    for (int k = 1; k <= 16; ++k)
+        steps.push_back(8 + 8 * k);
     EXPECT_EQ(shown, steps);
     EXPECT_FALSE(secondStackEarly);
     EXPECT_GE(fake.clock.NowMs() - t0, 16u * 10u);
@@ -161,7 +162,8 @@ TEST_P(WallBuildTest, TellsTheHallThatAHandStarted) {
         });
         ASSERT_NE(hall, 0);
         BuildWall(c);
-        for (int i = 0; i < 5; ++i) fake.loop.Pump();
+        for (int i = 0; i < 5; ++i)
+            fake.loop.Pump();
         EXPECT_EQ(c.link.HallWindow, hall);
         EXPECT_EQ(got, std::vector<unsigned>{GameMsgHandStarted});
         windows.DestroyWindow(hall);

@@ -136,6 +136,7 @@ TEST_F(StartupTest, OnlyProxyTypesZeroAndFiveConnect) {
 }
 
 TEST_F(StartupTest, BrandedLineTakesCaptionsAndTurnLimit) {
+    OpenHall("某大厅"); // the shown window minimises the hall it names
     ASSERT_TRUE(Start({"me$pw$127.0.0.1$9$一二三四五六七八九十一$3$$$$$1$某大厅$某游戏$$$"}));
     EXPECT_EQ(C().window.HallTitle, "某大厅");
     EXPECT_EQ(F().Caption(), "某游戏");
@@ -171,7 +172,7 @@ TEST_F(StartupTest, SecondCopyEndsBeforeAnythingElse) {
     other.ReleaseSingleInstance();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, " VarrowTolvane游戏已经运行！");
-    EXPECT_FALSE(C().window.Controls); // nothing was built
+    EXPECT_FALSE(C().parts.Controls); // nothing was built
 }
 
 TEST_F(StartupTest, ArgumentsAreScrubbedOnceRead) {

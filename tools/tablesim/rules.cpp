@@ -148,13 +148,15 @@ std::vector<std::pair<Tile, Tile>> ChiOptions(const std::vector<Tile>& hand, Til
 
 std::size_t ChooseDiscard(const std::vector<Tile>& hand, const WildSet& wilds) {
     std::array<int, kKinds> c{};
-    for (Tile t : hand) c[KindOf(t)]++;
+    for (Tile t : hand) {
+        if (int k = KindOf(t); k >= 0) c[k]++;
+    }
     std::size_t best = hand.size() - 1;
     int bestScore = 1 << 30;
     int bestKind = kKinds;
     for (std::size_t i = 0; i < hand.size(); ++i) {
         int k = KindOf(hand[i]);
-        if (wilds[k]) continue;
+        if (k < 0 || wilds[k]) continue;
         int score = c[k] >= 2 ? 10 * c[k] : 0;
         if (k >= 7) {
             int rank = (k - 7) % 9 + 1;

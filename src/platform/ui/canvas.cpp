@@ -29,7 +29,9 @@ inline void Blend(Rgba& d, const Rgba& s) {
 }
 
 // Characters between which a line may break anywhere (CJK and other wide scripts).
-inline bool BreaksAnywhere(char32_t c) { return c >= 0x1100; }
+inline bool BreaksAnywhere(char32_t c) {
+    return c >= 0x1100;
+}
 
 // Copies src (w x h pixels, row stride srcStride) from (sx0, sy0) stretched into dst, through clip.
 template <typename GetRow>
@@ -42,8 +44,7 @@ void Stretch(Frame& frame, const RectI& clip, const RectI& dst, const RectI& src
     thread_local std::vector<int> cols;
     cols.resize(static_cast<std::size_t>(d.Width()));
     for (int x = d.Left; x < d.Right; ++x)
-        cols[std::size_t(x - d.Left)] =
-            src.Left + static_cast<int>((static_cast<long long>(x - dst.Left) * sw) / dw);
+        cols[std::size_t(x - d.Left)] = src.Left + static_cast<int>((static_cast<long long>(x - dst.Left) * sw) / dw);
     for (int y = d.Top; y < d.Bottom; ++y) {
         int sy = src.Top + static_cast<int>((static_cast<long long>(y - dst.Top) * sh) / dh);
         const Rgba* s = row(sy);
@@ -53,9 +54,11 @@ void Stretch(Frame& frame, const RectI& clip, const RectI& dst, const RectI& src
             continue;
         }
         if (opaque) {
-            for (int i = 0; i < d.Width(); ++i) out[i] = s[cols[std::size_t(i)]];
+            for (int i = 0; i < d.Width(); ++i)
+                out[i] = s[cols[std::size_t(i)]];
         } else {
-            for (int i = 0; i < d.Width(); ++i) Blend(out[i], s[cols[std::size_t(i)]]);
+            for (int i = 0; i < d.Width(); ++i)
+                Blend(out[i], s[cols[std::size_t(i)]]);
         }
     }
 }
@@ -70,11 +73,14 @@ void Canvas::FillRgba(const RectI& r, Rgba c) {
         if (c.a == 255)
             std::fill(row + d.Left, row + d.Right, c);
         else
-            for (int x = d.Left; x < d.Right; ++x) Blend(row[x], c);
+            for (int x = d.Left; x < d.Right; ++x)
+                Blend(row[x], c);
     }
 }
 
-void Canvas::Fill(const RectI& r, Color bgr) { FillRgba(r, FromColor(bgr)); }
+void Canvas::Fill(const RectI& r, Color bgr) {
+    FillRgba(r, FromColor(bgr));
+}
 
 void Canvas::Outline(const RectI& r, Color bgr) {
     if (r.Empty()) return;
@@ -89,8 +95,7 @@ void Canvas::Bevel(const RectI& r, bool up) {
         Outline(r, RGB(105, 105, 105));
         return;
     }
-    const Color light = RGB(255, 255, 255), mid = RGB(160, 160, 160), dark = RGB(105, 105, 105),
-                black = RGB(0, 0, 0);
+    const Color light = RGB(255, 255, 255), mid = RGB(160, 160, 160), dark = RGB(105, 105, 105), black = RGB(0, 0, 0);
     Color tl1 = up ? light : mid, br1 = up ? black : light, tl2 = up ? RGB(227, 227, 227) : dark,
           br2 = up ? dark : RGB(227, 227, 227);
     Fill({r.Left, r.Top, r.Right, r.Top + 1}, tl1);
@@ -135,8 +140,8 @@ void Canvas::DrawFrame(const Frame& from, const RectI& dst, const RectI& srcIn) 
 int Canvas::DrawTextLine(std::string_view utf8, const Font& font, Color bgr, int x, int y) {
     const detail::TextMask* m = detail::RenderMask(font, utf8);
     if (!m) return 0;
-    RectI d = RectI{x, y, x + m->width, y + m->height}.Intersect(clip_).Intersect(
-        {0, 0, frame_.Width(), frame_.Height()});
+    RectI d =
+        RectI{x, y, x + m->width, y + m->height}.Intersect(clip_).Intersect({0, 0, frame_.Width(), frame_.Height()});
     const Rgba c = FromColor(bgr);
     for (int py = d.Top; py < d.Bottom; ++py) {
         Rgba* row = frame_.Row(py);
@@ -193,10 +198,12 @@ std::vector<std::string> LayoutTextLines(std::string_view utf8, const Font& font
                 next = lastBreak;
             }
             std::u32string_view line = para.substr(i, end - i);
-            while (!line.empty() && line.back() == U' ') line.remove_suffix(1);
+            while (!line.empty() && line.back() == U' ')
+                line.remove_suffix(1);
             lines.push_back(FromU32(line));
             i = next;
-            while (i < para.size() && para[i] == U' ') ++i;
+            while (i < para.size() && para[i] == U' ')
+                ++i;
         }
     };
     for (std::size_t k = 0; k <= all.size(); ++k) {

@@ -33,7 +33,8 @@ void DrawToolTip(Form& form, Canvas& canvas) {
     const Font font{"宋体", 9.0f};
     const auto lines = LayoutTextLines(tip.text, font, 0);
     int w = 0;
-    for (const auto& l : lines) w = std::max(w, MeasureText(font, l).width);
+    for (const auto& l : lines)
+        w = std::max(w, MeasureText(font, l).width);
     const int h = static_cast<int>(lines.size()) * LineHeight(font);
     RectI box{tip.x, tip.y, tip.x + w + 8, tip.y + h + 4};
     // Kept inside the window, as far as it fits.

@@ -9,14 +9,18 @@
 
 namespace plat {
 
-void ControlContainer::SetScaleMode(ScaleMode m) { scaleMode_ = m; }
+void ControlContainer::SetScaleMode(ScaleMode m) {
+    scaleMode_ = m;
+}
 
 ControlArrayBase::ControlArrayBase(ControlContainer& container, std::string name)
     : name_(std::move(name)), form_(&container.OwnerForm()) {
     form_->RegisterArray(this);
 }
 
-ControlArrayBase::~ControlArrayBase() { form_->UnregisterArray(this); }
+ControlArrayBase::~ControlArrayBase() {
+    form_->UnregisterArray(this);
+}
 
 Control::Control(ControlContainer& container, std::string name, int index)
     : container_(&container), form_(&container.OwnerForm()), name_(std::move(name)), index_(index) {
@@ -32,11 +36,17 @@ Control::~Control() {
     form_->Invalidate();
 }
 
-std::vector<Control*>& Control::Siblings() const { return container_->children_; }
+std::vector<Control*>& Control::Siblings() const {
+    return container_->children_;
+}
 
-float Control::Upp() const { return container_->UnitsPerPixel(); }
+float Control::Upp() const {
+    return container_->UnitsPerPixel();
+}
 
-void Control::Touch() const { form_->EnsureLoaded(); }
+void Control::Touch() const {
+    form_->EnsureLoaded();
+}
 
 void Control::Invalidate() {
     ++serial_;
@@ -73,14 +83,30 @@ void Control::SetGeometry(float l, float t, float w, float h) {
     LayoutChanged();
 }
 
-void Control::SetLeft(float v) { SetGeometry(v, base_.top, base_.width, base_.height); }
-void Control::SetTop(float v) { SetGeometry(base_.left, v, base_.width, base_.height); }
-void Control::SetWidth(float v) { SetGeometry(base_.left, base_.top, v, base_.height); }
-void Control::SetHeight(float v) { SetGeometry(base_.left, base_.top, base_.width, v); }
-void Control::Move(float left) { SetGeometry(left, base_.top, base_.width, base_.height); }
-void Control::Move(float left, float top) { SetGeometry(left, top, base_.width, base_.height); }
-void Control::Move(float left, float top, float width) { SetGeometry(left, top, width, base_.height); }
-void Control::Move(float left, float top, float width, float height) { SetGeometry(left, top, width, height); }
+void Control::SetLeft(float v) {
+    SetGeometry(v, base_.top, base_.width, base_.height);
+}
+void Control::SetTop(float v) {
+    SetGeometry(base_.left, v, base_.width, base_.height);
+}
+void Control::SetWidth(float v) {
+    SetGeometry(base_.left, base_.top, v, base_.height);
+}
+void Control::SetHeight(float v) {
+    SetGeometry(base_.left, base_.top, base_.width, v);
+}
+void Control::Move(float left) {
+    SetGeometry(left, base_.top, base_.width, base_.height);
+}
+void Control::Move(float left, float top) {
+    SetGeometry(left, top, base_.width, base_.height);
+}
+void Control::Move(float left, float top, float width) {
+    SetGeometry(left, top, width, base_.height);
+}
+void Control::Move(float left, float top, float width, float height) {
+    SetGeometry(left, top, width, height);
+}
 
 bool Control::Visible() const {
     Touch();
@@ -153,7 +179,9 @@ void Control::SetFocus() {
     form_->GetDesktop().SetFocus(this);
 }
 
-bool Control::HasFocus() const { return form_->ActiveControl() == this && form_->GetDesktop().ActiveForm() == form_; }
+bool Control::HasFocus() const {
+    return form_->ActiveControl() == this && form_->GetDesktop().ActiveForm() == form_;
+}
 
 bool Control::EffectivelyVisible() const {
     if (!base_.visible) return false;
@@ -209,12 +237,22 @@ void Control::HandleMouseUp(int button, int shift, float fx, float fy) {
 void Control::HandleMouseMove(int button, int shift, float fx, float fy) {
     FireMouseMove(button, shift, EventX(fx), EventY(fy));
 }
-void Control::HandleClick() { FireClick(); }
-void Control::HandleDblClick() { FireDblClick(); }
+void Control::HandleClick() {
+    FireClick();
+}
+void Control::HandleDblClick() {
+    FireDblClick();
+}
 void Control::HandleMouseWheel(int) {}
-void Control::HandleKeyDown(int& keyCode, int shift) { FireKeyDown(keyCode, shift); }
-void Control::HandleKeyUp(int& keyCode, int shift) { FireKeyUp(keyCode, shift); }
-void Control::HandleKeyPress(int& keyAscii) { FireKeyPress(keyAscii); }
+void Control::HandleKeyDown(int& keyCode, int shift) {
+    FireKeyDown(keyCode, shift);
+}
+void Control::HandleKeyUp(int& keyCode, int shift) {
+    FireKeyUp(keyCode, shift);
+}
+void Control::HandleKeyPress(int& keyAscii) {
+    FireKeyPress(keyAscii);
+}
 void Control::HandleTextInput(const std::string& utf8) {
     int k = KeyAsciiOfText(utf8);
     if (k != 0) FireKeyPress(k);
@@ -238,7 +276,9 @@ void Control::RestoreDesign() {
     ++serial_;
 }
 
-void Control::CopyFrom(const Control& element0) { base_ = element0.base_; }
+void Control::CopyFrom(const Control& element0) {
+    base_ = element0.base_;
+}
 
 void Control::FireClick() {
     if (OnClick)

@@ -70,7 +70,7 @@ private:
 struct IndexedEvents {
     std::function<void(int index)> OnClick, OnDblClick;
     std::function<void(int index, int button, int shift, float x, float y)> OnMouseDown, OnMouseUp, OnMouseMove;
-    std::function<void(int index, int& keyCode, int shift)> OnKeyDown, OnKeyUp;
+    std::function<void(int index, int&keyCode, int shift)> OnKeyDown, OnKeyUp;
     std::function<void(int index, int& keyAscii)> OnKeyPress;
     std::function<void(int index)> OnChange, OnGotFocus, OnLostFocus;
 };
@@ -157,7 +157,7 @@ public:
     // Mouse coordinates are relative to the control, in its container's units (a picture box: its own units).
     std::function<void()> OnClick, OnDblClick;
     std::function<void(int button, int shift, float x, float y)> OnMouseDown, OnMouseUp, OnMouseMove;
-    std::function<void(int& keyCode, int shift)> OnKeyDown, OnKeyUp;
+    std::function<void(int&keyCode, int shift)> OnKeyDown, OnKeyUp;
     std::function<void(int& keyAscii)> OnKeyPress;
     std::function<void()> OnChange, OnGotFocus, OnLostFocus;
 

@@ -71,13 +71,15 @@ public:
     }
     std::vector<int> Indices() const {
         std::vector<int> out;
-        for (const auto& [i, e] : elements_) out.push_back(i);
+        for (const auto& [i, e] : elements_)
+            out.push_back(i);
         return out;
     }
     // Iterates the existing elements in index order: `for (T& el : arr.Elements())`.
     std::vector<T*> Elements() const {
         std::vector<T*> out;
-        for (const auto& [i, e] : elements_) out.push_back(e.control.get());
+        for (const auto& [i, e] : elements_)
+            out.push_back(e.control.get());
         return out;
     }
 

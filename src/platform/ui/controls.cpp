@@ -91,8 +91,8 @@ void Image::Paint(Canvas& canvas, const RectI& bounds) {
     if (p_.stretch) {
         canvas.DrawPicture(p_.picture, bounds);
     } else {
-        canvas.DrawPicture(p_.picture,
-                           {bounds.Left, bounds.Top, bounds.Left + p_.picture.Width(), bounds.Top + p_.picture.Height()});
+        canvas.DrawPicture(
+            p_.picture, {bounds.Left, bounds.Top, bounds.Left + p_.picture.Width(), bounds.Top + p_.picture.Height()});
     }
 }
 
@@ -205,7 +205,8 @@ void PictureBox::EnsureSurface() const {
     surface_.Resize(w, h, FromColor(p_.backColor));
     Canvas c(surface_);
     if (p_.picture) c.DrawPicture(p_.picture, {0, 0, p_.picture.Width(), p_.picture.Height()});
-    if (hadSurface && !old.Empty()) c.DrawFrame(old, {0, 0, old.Width(), old.Height()}, {0, 0, old.Width(), old.Height()});
+    if (hadSurface && !old.Empty())
+        c.DrawFrame(old, {0, 0, old.Width(), old.Height()}, {0, 0, old.Width(), old.Height()});
     hasSurface_ = true;
 }
 
@@ -248,8 +249,8 @@ void PictureBox::Paint(Canvas& canvas, const RectI& bounds) {
             canvas.DrawPicture(p_.picture, {bounds.Left, bounds.Top, bounds.Left + p_.picture.Width(),
                                             bounds.Top + p_.picture.Height()});
         if (hasSurface_)
-            canvas.DrawFrame(surface_, {bounds.Left, bounds.Top, bounds.Left + surface_.Width(),
-                                        bounds.Top + surface_.Height()},
+            canvas.DrawFrame(surface_,
+                             {bounds.Left, bounds.Top, bounds.Left + surface_.Width(), bounds.Top + surface_.Height()},
                              {0, 0, surface_.Width(), surface_.Height()});
     }
     if (p_.borderStyle == 1) canvas.Outline(bounds, kBorder);
@@ -400,7 +401,8 @@ void Label::Fit() {
     }
     const auto lines = LayoutTextLines(p_.caption, p_.font, 0);
     int w = 0;
-    for (const auto& l : lines) w = std::max(w, MeasureText(p_.font, l).width);
+    for (const auto& l : lines)
+        w = std::max(w, MeasureText(p_.font, l).width);
     const int n = std::max<int>(1, static_cast<int>(lines.size()));
     Move(base_.left, base_.top, float(w) * upp, float(n * lh) * upp);
 }
@@ -585,7 +587,8 @@ void TextBox::HandleKeyDown(int& keyCode, int shift) {
     case vbKeyDelete:
         if (!p_.locked) DeleteRange(selStart_, selLength_ > 0 ? selLength_ : 1);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -778,7 +781,9 @@ int ListBox::NewIndex() const {
     return p_.newIndex;
 }
 
-int ListBox::RowHeight() const { return std::max(1, LineHeight(p_.font)); }
+int ListBox::RowHeight() const {
+    return std::max(1, LineHeight(p_.font));
+}
 
 int ListBox::VisibleRows() const {
     const RectI r = RectOnForm();
@@ -890,7 +895,9 @@ void ListBox::HandleClick() {
     clickPending_ = false;
 }
 
-void ListBox::HandleDblClick() { FireDblClick(); }
+void ListBox::HandleDblClick() {
+    FireDblClick();
+}
 
 void ListBox::HandleMouseWheel(int delta) {
     p_.topIndex -= delta * 3;
@@ -904,13 +911,26 @@ void ListBox::HandleKeyDown(int& keyCode, int shift) {
     if (count == 0) return;
     int target = p_.listIndex;
     switch (keyCode) {
-    case vbKeyUp: target = std::max(0, p_.listIndex - 1); break;
-    case vbKeyDown: target = std::min(count - 1, p_.listIndex + 1); break;
-    case vbKeyHome: target = 0; break;
-    case vbKeyEnd: target = count - 1; break;
-    case vbKeyPageUp: target = std::max(0, p_.listIndex - VisibleRows()); break;
-    case vbKeyPageDown: target = std::min(count - 1, p_.listIndex + VisibleRows()); break;
-    default: return;
+    case vbKeyUp:
+        target = std::max(0, p_.listIndex - 1);
+        break;
+    case vbKeyDown:
+        target = std::min(count - 1, p_.listIndex + 1);
+        break;
+    case vbKeyHome:
+        target = 0;
+        break;
+    case vbKeyEnd:
+        target = count - 1;
+        break;
+    case vbKeyPageUp:
+        target = std::max(0, p_.listIndex - VisibleRows());
+        break;
+    case vbKeyPageDown:
+        target = std::min(count - 1, p_.listIndex + VisibleRows());
+        break;
+    default:
+        return;
     }
     SetListIndex(target);
 }

@@ -155,7 +155,8 @@ private:
 // Typed text arrives as text events (CJK through the input method); Backspace, Delete, arrows, Home and End edit.
 class TextBox : public Control {
 public:
-    TextBox(ControlContainer& container, std::string name, int index = -1) : Control(container, std::move(name), index) {}
+    TextBox(ControlContainer& container, std::string name, int index = -1)
+        : Control(container, std::move(name), index) {}
     ControlKind Kind() const override { return ControlKind::TextBox; }
     bool Windowed() const override { return true; }
     bool Focusable() const override { return true; }
@@ -216,7 +217,8 @@ private:
 // List of text items with ItemData. Setting ListIndex (by code or by click) fires Click, as VB does.
 class ListBox : public Control {
 public:
-    ListBox(ControlContainer& container, std::string name, int index = -1) : Control(container, std::move(name), index) {}
+    ListBox(ControlContainer& container, std::string name, int index = -1)
+        : Control(container, std::move(name), index) {}
     ControlKind Kind() const override { return ControlKind::ListBox; }
     bool Windowed() const override { return true; }
     bool Focusable() const override { return true; }

@@ -41,7 +41,9 @@ Control* HitIn(const ControlContainer& container, int x, int y) {
     return nullptr;
 }
 
-int Floor(float v) { return static_cast<int>(std::floor(v)); }
+int Floor(float v) {
+    return static_cast<int>(std::floor(v));
+}
 
 } // namespace
 
@@ -85,7 +87,9 @@ int Desktop::ScreenHeight() const {
 
 // ---------------------------------------------------------------- forms
 
-std::vector<Form*> Desktop::Forms() const { return loadedForms_; }
+std::vector<Form*> Desktop::Forms() const {
+    return loadedForms_;
+}
 
 Form* Desktop::FindFormByCaption(std::string_view caption) const {
     for (Form* f : loadedForms_)
@@ -104,9 +108,13 @@ Form* Desktop::FindFormByHandle(Long hWnd) const {
     return nullptr;
 }
 
-Control* Desktop::FocusedControl() const { return activeForm_ ? activeForm_->ActiveControl() : nullptr; }
+Control* Desktop::FocusedControl() const {
+    return activeForm_ ? activeForm_->ActiveControl() : nullptr;
+}
 
-void Desktop::RegisterForm(Form* f) { allForms_.push_back(f); }
+void Desktop::RegisterForm(Form* f) {
+    allForms_.push_back(f);
+}
 void Desktop::UnregisterForm(Form* f) {
     // The form is being destroyed: forget it without running any of its events.
     allForms_.erase(std::remove(allForms_.begin(), allForms_.end(), f), allForms_.end());
@@ -145,7 +153,9 @@ void Desktop::FormHidden(Form* f) {
         f->FireDeactivate();
     }
 }
-void Desktop::PopModal(Form* f) { modal_.erase(std::remove(modal_.begin(), modal_.end(), f), modal_.end()); }
+void Desktop::PopModal(Form* f) {
+    modal_.erase(std::remove(modal_.begin(), modal_.end(), f), modal_.end());
+}
 
 void Desktop::ControlGoing(Control* c) {
     if (captureControl_ && IsWithin(captureControl_, c)) {
@@ -176,7 +186,9 @@ Desktop::Target Desktop::Resolve(Form& form, float x, float y) const {
     return Target{&form, HitIn(form, Floor(x), Floor(y))};
 }
 
-Control* Desktop::HitTest(Form& form, float x, float y) const { return Resolve(form, x, y).control; }
+Control* Desktop::HitTest(Form& form, float x, float y) const {
+    return Resolve(form, x, y).control;
+}
 
 bool Desktop::InputAllowed(Form& form) const {
     if (!form.Loaded() || !form.Visible() || !form.Enabled()) return false;

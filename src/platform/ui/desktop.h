@@ -151,8 +151,8 @@ private:
     Control* captureControl_ = nullptr;
     int captureButton_ = 0;
     bool captureReleased_ = false;
-    bool captureDbl_ = false;   // the press was the second of a double click: its release does not click
-    bool swallowUp_ = false;    // a window drag took the press: its release is not delivered
+    bool captureDbl_ = false; // the press was the second of a double click: its release does not click
+    bool swallowUp_ = false;  // a window drag took the press: its release is not delivered
     int lastDownButton_ = 0;
     bool hooked_ = false;
     Control* toolTipControl_ = nullptr;

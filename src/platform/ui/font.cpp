@@ -178,7 +178,8 @@ const TextMask* RenderMask(const Font& font, std::string_view utf8) {
             if (SDL_MUSTLOCK(conv)) SDL_LockSurface(conv);
             for (int y = 0; y < conv->h; ++y) {
                 const Uint8* row = static_cast<const Uint8*>(conv->pixels) + std::size_t(y) * conv->pitch;
-                for (int x = 0; x < conv->w; ++x) mask.alpha[std::size_t(y) * conv->w + x] = row[x * 4 + 3];
+                for (int x = 0; x < conv->w; ++x)
+                    mask.alpha[std::size_t(y) * conv->w + x] = row[x * 4 + 3];
             }
             if (SDL_MUSTLOCK(conv)) SDL_UnlockSurface(conv);
             SDL_FreeSurface(conv);
@@ -193,7 +194,8 @@ const TextMask* RenderMask(const Font& font, std::string_view utf8) {
 TextExtent MeasureText(const Font& font, std::string_view utf8) {
     TextExtent e;
     e.height = LineHeight(font);
-    for (char32_t c : ToU32(utf8)) e.width += detail::Advance(font, c);
+    for (char32_t c : ToU32(utf8))
+        e.width += detail::Advance(font, c);
     return e;
 }
 

@@ -17,7 +17,9 @@ struct Font {
 };
 
 // Pixel height of a point size at 96 dpi.
-inline int PointsToPixels(float points) { return static_cast<int>(points * 96.0f / 72.0f + 0.5f); }
+inline int PointsToPixels(float points) {
+    return static_cast<int>(points * 96.0f / 72.0f + 0.5f);
+}
 
 struct TextExtent {
     int width = 0;

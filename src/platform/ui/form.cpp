@@ -34,7 +34,8 @@ Form::~Form() {
 void Form::FinishDesign() {
     p_.scaleMode = GetScaleMode();
     design_ = p_;
-    for (Control* c : controls_) c->SaveDesign();
+    for (Control* c : controls_)
+        c->SaveDesign();
     designing_ = false;
 }
 
@@ -71,9 +72,11 @@ void Form::Unload() {
         desktop_.FormHidden(this);
     }
     desktop_.Backend().FormGone(*this);
-    for (ControlArrayBase* a : std::vector<ControlArrayBase*>(arrays_)) a->UnloadRunTime();
+    for (ControlArrayBase* a : std::vector<ControlArrayBase*>(arrays_))
+        a->UnloadRunTime();
     if (activeControl_) activeControl_ = nullptr;
-    for (Control* c : controls_) c->RestoreDesign();
+    for (Control* c : controls_)
+        c->RestoreDesign();
     p_ = design_;
     SetScaleMode(design_.scaleMode);
     wndProc_ = nullptr;
@@ -158,10 +161,18 @@ float Form::Height() const {
     Touch();
     return p_.height;
 }
-void Form::SetLeft(float v) { Move(v); }
-void Form::SetTop(float v) { Move(Left(), v); }
-void Form::SetWidth(float v) { Move(Left(), Top(), v); }
-void Form::SetHeight(float v) { Move(Left(), Top(), Width(), v); }
+void Form::SetLeft(float v) {
+    Move(v);
+}
+void Form::SetTop(float v) {
+    Move(Left(), v);
+}
+void Form::SetWidth(float v) {
+    Move(Left(), Top(), v);
+}
+void Form::SetHeight(float v) {
+    Move(Left(), Top(), Width(), v);
+}
 
 void Form::Move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height) {
     Touch();
@@ -199,8 +210,12 @@ float Form::ScaleHeight() const {
     Touch();
     return p_.height / float(kTwipsPerPixel) * UnitsPerPixel();
 }
-int Form::PixelWidth() const { return std::max(0, Px(p_.width / double(kTwipsPerPixel))); }
-int Form::PixelHeight() const { return std::max(0, Px(p_.height / double(kTwipsPerPixel))); }
+int Form::PixelWidth() const {
+    return std::max(0, Px(p_.width / double(kTwipsPerPixel)));
+}
+int Form::PixelHeight() const {
+    return std::max(0, Px(p_.height / double(kTwipsPerPixel)));
+}
 
 bool Form::Enabled() const {
     Touch();
@@ -427,12 +442,22 @@ long Form::DefWindowProc(unsigned msg, long wParam, long lParam) {
     }
     if (msg == win::WM_SYSCOMMAND) {
         switch (wParam & 0xFFF0) {
-        case win::SC_MINIMIZE: SetWindowState(vbMinimized); return 0;
-        case win::SC_MAXIMIZE: SetWindowState(vbMaximized); return 0;
-        case win::SC_RESTORE: SetWindowState(vbNormal); return 0;
-        case win::SC_MOVE: BeginWindowDrag(); return 0;
-        case win::SC_CLOSE: return SendMessage(win::WM_CLOSE, 0, 0);
-        default: return 0;
+        case win::SC_MINIMIZE:
+            SetWindowState(vbMinimized);
+            return 0;
+        case win::SC_MAXIMIZE:
+            SetWindowState(vbMaximized);
+            return 0;
+        case win::SC_RESTORE:
+            SetWindowState(vbNormal);
+            return 0;
+        case win::SC_MOVE:
+            BeginWindowDrag();
+            return 0;
+        case win::SC_CLOSE:
+            return SendMessage(win::WM_CLOSE, 0, 0);
+        default:
+            return 0;
         }
     }
     return 0;
@@ -469,9 +494,13 @@ const Frame& Form::ComposedFrame() {
     return frame_;
 }
 
-bool Form::SaveFramePng(const std::string& path) { return plat::SaveFramePng(*this, path); }
+bool Form::SaveFramePng(const std::string& path) {
+    return plat::SaveFramePng(*this, path);
+}
 
-std::vector<Control*> Form::Controls() const { return controls_; }
+std::vector<Control*> Form::Controls() const {
+    return controls_;
+}
 
 void Form::RegisterControl(Control* c) {
     controls_.push_back(c);
@@ -485,8 +514,12 @@ void Form::UnregisterControl(Control* c) {
     dirty_ = true;
 }
 
-void Form::RegisterArray(ControlArrayBase* a) { arrays_.push_back(a); }
-void Form::UnregisterArray(ControlArrayBase* a) { arrays_.erase(std::remove(arrays_.begin(), arrays_.end(), a), arrays_.end()); }
+void Form::RegisterArray(ControlArrayBase* a) {
+    arrays_.push_back(a);
+}
+void Form::UnregisterArray(ControlArrayBase* a) {
+    arrays_.erase(std::remove(arrays_.begin(), arrays_.end(), a), arrays_.end());
+}
 
 void Form::BackendMoved(float leftTwips, float topTwips) {
     p_.left = leftTwips;

@@ -152,7 +152,7 @@ public:
     // ---- events ----
     std::function<void()> OnLoad, OnActivate, OnDeactivate, OnResize;
     std::function<void(int& cancel)> OnUnload;
-    std::function<void(int& keyCode, int shift)> OnKeyDown, OnKeyUp;
+    std::function<void(int&keyCode, int shift)> OnKeyDown, OnKeyUp;
     std::function<void(int& keyAscii)> OnKeyPress;
     std::function<void(int button, int shift, float x, float y)> OnMouseDown, OnMouseUp, OnMouseMove;
     std::function<void()> OnClick, OnDblClick;

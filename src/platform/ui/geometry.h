@@ -16,9 +16,15 @@ using Color = Long;
 constexpr Color RGB(int r, int g, int b) {
     return static_cast<Color>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int RedOf(Color c) { return c & 0xFF; }
-constexpr int GreenOf(Color c) { return (c >> 8) & 0xFF; }
-constexpr int BlueOf(Color c) { return (c >> 16) & 0xFF; }
+constexpr int RedOf(Color c) {
+    return c & 0xFF;
+}
+constexpr int GreenOf(Color c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int BlueOf(Color c) {
+    return (c >> 16) & 0xFF;
+}
 
 // The system colour "button face" that forms, labels and buttons start with.
 constexpr Color kButtonFace = RGB(240, 240, 240);
@@ -26,7 +32,9 @@ constexpr Color kWindowBack = RGB(255, 255, 255);
 
 // The units a container counts its children's positions in (VB ScaleMode 1 and 3).
 enum class ScaleMode : int { Twips = 1, Pixels = 3 };
-constexpr float UnitsPerPixel(ScaleMode m) { return m == ScaleMode::Twips ? float(kTwipsPerPixel) : 1.0f; }
+constexpr float UnitsPerPixel(ScaleMode m) {
+    return m == ScaleMode::Twips ? float(kTwipsPerPixel) : 1.0f;
+}
 
 // A pixel rectangle; Right and Bottom are excluded.
 struct RectI {

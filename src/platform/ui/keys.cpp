@@ -12,49 +12,87 @@ int VbKeyFromSdl(std::int32_t sym) {
     if (sym >= SDLK_F1 && sym <= SDLK_F12) return vbKeyF1 + (sym - SDLK_F1);
     if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return vbKeyNumpad0 + 1 + (sym - SDLK_KP_1);
     switch (sym) {
-    case SDLK_BACKSPACE: return vbKeyBack;
-    case SDLK_TAB: return vbKeyTab;
+    case SDLK_BACKSPACE:
+        return vbKeyBack;
+    case SDLK_TAB:
+        return vbKeyTab;
     case SDLK_RETURN:
     case SDLK_RETURN2:
-    case SDLK_KP_ENTER: return vbKeyReturn;
+    case SDLK_KP_ENTER:
+        return vbKeyReturn;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return vbKeyShift;
+    case SDLK_RSHIFT:
+        return vbKeyShift;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return vbKeyControl;
+    case SDLK_RCTRL:
+        return vbKeyControl;
     case SDLK_LALT:
-    case SDLK_RALT: return vbKeyMenu;
-    case SDLK_PAUSE: return vbKeyPause;
-    case SDLK_CAPSLOCK: return vbKeyCapital;
-    case SDLK_ESCAPE: return vbKeyEscape;
-    case SDLK_SPACE: return vbKeySpace;
-    case SDLK_PAGEUP: return vbKeyPageUp;
-    case SDLK_PAGEDOWN: return vbKeyPageDown;
-    case SDLK_END: return vbKeyEnd;
-    case SDLK_HOME: return vbKeyHome;
-    case SDLK_LEFT: return vbKeyLeft;
-    case SDLK_UP: return vbKeyUp;
-    case SDLK_RIGHT: return vbKeyRight;
-    case SDLK_DOWN: return vbKeyDown;
-    case SDLK_INSERT: return vbKeyInsert;
-    case SDLK_DELETE: return vbKeyDelete;
-    case SDLK_KP_0: return vbKeyNumpad0;
-    case SDLK_KP_MULTIPLY: return vbKeyMultiply;
-    case SDLK_KP_PLUS: return vbKeyAdd;
-    case SDLK_KP_MINUS: return vbKeySubtract;
-    case SDLK_KP_PERIOD: return vbKeyDecimal;
-    case SDLK_KP_DIVIDE: return vbKeyDivide;
-    case SDLK_SEMICOLON: return 186;
-    case SDLK_EQUALS: return 187;
-    case SDLK_COMMA: return 188;
-    case SDLK_MINUS: return 189;
-    case SDLK_PERIOD: return 190;
-    case SDLK_SLASH: return 191;
-    case SDLK_BACKQUOTE: return 192;
-    case SDLK_LEFTBRACKET: return 219;
-    case SDLK_BACKSLASH: return 220;
-    case SDLK_RIGHTBRACKET: return 221;
-    case SDLK_QUOTE: return 222;
-    default: return 0;
+    case SDLK_RALT:
+        return vbKeyMenu;
+    case SDLK_PAUSE:
+        return vbKeyPause;
+    case SDLK_CAPSLOCK:
+        return vbKeyCapital;
+    case SDLK_ESCAPE:
+        return vbKeyEscape;
+    case SDLK_SPACE:
+        return vbKeySpace;
+    case SDLK_PAGEUP:
+        return vbKeyPageUp;
+    case SDLK_PAGEDOWN:
+        return vbKeyPageDown;
+    case SDLK_END:
+        return vbKeyEnd;
+    case SDLK_HOME:
+        return vbKeyHome;
+    case SDLK_LEFT:
+        return vbKeyLeft;
+    case SDLK_UP:
+        return vbKeyUp;
+    case SDLK_RIGHT:
+        return vbKeyRight;
+    case SDLK_DOWN:
+        return vbKeyDown;
+    case SDLK_INSERT:
+        return vbKeyInsert;
+    case SDLK_DELETE:
+        return vbKeyDelete;
+    case SDLK_KP_0:
+        return vbKeyNumpad0;
+    case SDLK_KP_MULTIPLY:
+        return vbKeyMultiply;
+    case SDLK_KP_PLUS:
+        return vbKeyAdd;
+    case SDLK_KP_MINUS:
+        return vbKeySubtract;
+    case SDLK_KP_PERIOD:
+        return vbKeyDecimal;
+    case SDLK_KP_DIVIDE:
+        return vbKeyDivide;
+    case SDLK_SEMICOLON:
+        return 186;
+    case SDLK_EQUALS:
+        return 187;
+    case SDLK_COMMA:
+        return 188;
+    case SDLK_MINUS:
+        return 189;
+    case SDLK_PERIOD:
+        return 190;
+    case SDLK_SLASH:
+        return 191;
+    case SDLK_BACKQUOTE:
+        return 192;
+    case SDLK_LEFTBRACKET:
+        return 219;
+    case SDLK_BACKSLASH:
+        return 220;
+    case SDLK_RIGHTBRACKET:
+        return 221;
+    case SDLK_QUOTE:
+        return 222;
+    default:
+        return 0;
     }
 }
 
@@ -68,11 +106,16 @@ int VbShiftFromSdl(std::uint16_t mod) {
 
 int KeyAsciiOfControlKey(int vbKey) {
     switch (vbKey) {
-    case vbKeyReturn: return 13;
-    case vbKeyBack: return 8;
-    case vbKeyEscape: return 27;
-    case vbKeyTab: return 9;
-    default: return 0;
+    case vbKeyReturn:
+        return 13;
+    case vbKeyBack:
+        return 8;
+    case vbKeyEscape:
+        return 27;
+    case vbKeyTab:
+        return 9;
+    default:
+        return 0;
     }
 }
 

@@ -17,9 +17,12 @@ namespace {
 // The answer of a box that nobody can answer: its first button.
 int FirstAnswer(int buttons) {
     switch (buttons & 7) {
-    case vbOKCancel: return vbOK;
-    case vbYesNo: return vbYes;
-    default: return vbOK;
+    case vbOKCancel:
+        return vbOK;
+    case vbYesNo:
+        return vbYes;
+    default:
+        return vbOK;
     }
 }
 
@@ -30,9 +33,12 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> ButtonsOf(int buttons) {
     switch (buttons & 7) {
-    case vbOKCancel: return {{"确定", vbOK}, {"取消", vbCancel}};
-    case vbYesNo: return {{"是(&Y)", vbYes}, {"否(&N)", vbNo}};
-    default: return {{"确定", vbOK}};
+    case vbOKCancel:
+        return {{"确定", vbOK}, {"取消", vbCancel}};
+    case vbYesNo:
+        return {{"是(&Y)", vbYes}, {"否(&N)", vbNo}};
+    default:
+        return {{"确定", vbOK}};
     }
 }
 
@@ -44,7 +50,8 @@ public:
         const plat::Font font{"宋体", 9.0f};
         const auto lines = LayoutTextLines(prompt, font, 360);
         int textW = 0;
-        for (const auto& l : lines) textW = std::max(textW, MeasureText(font, l).width);
+        for (const auto& l : lines)
+            textW = std::max(textW, MeasureText(font, l).width);
         const int textH = std::max<int>(1, static_cast<int>(lines.size())) * LineHeight(font);
         const auto specs = ButtonsOf(buttons);
         const int buttonW = 75, buttonH = 23, gap = 8;
@@ -117,7 +124,8 @@ int MsgBox(Desktop& desktop, std::string_view prompt, int buttons, std::string_v
     desktop.PushModal(&box);
     Loop& loop = desktop.GetLoop();
     // Its own loop: timers and sockets keep running while the box waits.
-    while (box.Answer() == 0 && box.Loaded() && !loop.QuitRequested()) loop.RunUntil([&] { return box.Answer() != 0; }, 250);
+    while (box.Answer() == 0 && box.Loaded() && !loop.QuitRequested())
+        loop.RunUntil([&] { return box.Answer() != 0; }, 250);
     desktop.PopModal(&box);
     const int answer = box.Answer() != 0 ? box.Answer() : FirstAnswer(buttons);
     if (box.Loaded()) box.Unload();

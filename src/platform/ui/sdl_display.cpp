@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/display.h"
 #include "platform/ui/form.h"
@@ -16,14 +17,20 @@ namespace plat {
 
 namespace {
 
-int ToPx(float twips) { return static_cast<int>(std::lround(twips / float(kTwipsPerPixel))); }
+int ToPx(float twips) {
+    return static_cast<int>(std::lround(twips / float(kTwipsPerPixel)));
+}
 
 int VbButton(Uint8 sdlButton) {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return vbLeftButton;
-    case SDL_BUTTON_RIGHT: return vbRightButton;
-    case SDL_BUTTON_MIDDLE: return vbMiddleButton;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return vbLeftButton;
+    case SDL_BUTTON_RIGHT:
+        return vbRightButton;
+    case SDL_BUTTON_MIDDLE:
+        return vbMiddleButton;
+    default:
+        return 0;
     }
 }
 
@@ -42,6 +49,7 @@ public:
         for (auto& [form, w] : windows_)
             if (w.window) SDL_DestroyWindow(w.window);
         windows_.clear();
+        if (cursor_) SDL_FreeCursor(cursor_);
         // SDL video stays initialised for the rest of the process: quitting it unloads the window system's
         // libraries, and another backend made later in the same process would have to start it again anyway.
     }
@@ -55,7 +63,8 @@ public:
         FollowDrag();
         SDL_Event e;
         // Bounded, so a flood of input cannot starve the timers.
-        for (int n = 0; n < 256 && SDL_PollEvent(&e); ++n) Dispatch(e);
+        for (int n = 0; n < 256 && SDL_PollEvent(&e); ++n)
+            Dispatch(e);
         FollowDrag();
     }
 
@@ -214,9 +223,9 @@ private:
         w.composeCount = f.ComposeCount();
         w.needPresent = false;
         if (frame.Empty()) return;
-        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(frame.Data()), frame.Width(),
-                                                              frame.Height(), 32, frame.Width() * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* src =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(frame.Data()), frame.Width(), frame.Height(), 32,
+                                               frame.Width() * 4, SDL_PIXELFORMAT_RGBA32);
         if (!src) return;
         if (w.shaped && w.shapeSerial != f.WindowSerial()) {
             w.shapeSerial = f.WindowSerial();
@@ -255,7 +264,8 @@ private:
 
     static void Moved(Form& f, int x, int y) {
         // Only a real move is written back, so positions set by code keep their exact twips.
-        if (ToPx(f.Left()) != x || ToPx(f.Top()) != y) f.BackendMoved(float(x * kTwipsPerPixel), float(y * kTwipsPerPixel));
+        if (ToPx(f.Left()) != x || ToPx(f.Top()) != y)
+            f.BackendMoved(float(x * kTwipsPerPixel), float(y * kTwipsPerPixel));
     }
 
     void Dispatch(const SDL_Event& e) {
@@ -281,9 +291,11 @@ private:
         case SDL_MOUSEMOTION: {
             if (drag_.form) break;
             Form* f = FormOf(e.motion.windowID);
-            if (f)
+            if (f) {
                 desktop_->MouseMove(*f, float(e.motion.x), float(e.motion.y), VbButtons(e.motion.state),
                                     VbShiftFromSdl(static_cast<std::uint16_t>(SDL_GetModState())));
+                if (f->Loaded()) UpdateCursor(desktop_->HitTest(*f, float(e.motion.x), float(e.motion.y)));
+            }
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -308,10 +320,48 @@ private:
             if (code) desktop_->KeyUp(code, VbShiftFromSdl(e.key.keysym.mod));
             break;
         }
-        case SDL_TEXTINPUT: desktop_->TextInput(e.text.text); break;
-        case SDL_WINDOWEVENT: WindowEvent(e.window); break;
-        default: break;
+        case SDL_TEXTINPUT:
+            desktop_->TextInput(e.text.text);
+            break;
+        case SDL_WINDOWEVENT:
+            WindowEvent(e.window);
+            break;
+        default:
+            break;
         }
+    }
+
+    // The pointer shape of the control under the mouse (its MousePointer; text boxes show the I-beam).
+    void UpdateCursor(const Control* c) {
+        int pointer = c ? c->MousePointer() : vbDefault;
+        if (pointer == vbDefault && c && c->Kind() == ControlKind::TextBox) pointer = vbIbeam;
+        SDL_SystemCursor want = SDL_SYSTEM_CURSOR_ARROW;
+        switch (pointer) {
+        case vbCrosshair:
+            want = SDL_SYSTEM_CURSOR_CROSSHAIR;
+            break;
+        case vbIbeam:
+            want = SDL_SYSTEM_CURSOR_IBEAM;
+            break;
+        case vbHourglass:
+            want = SDL_SYSTEM_CURSOR_WAIT;
+            break;
+        case vbSizeAll:
+            want = SDL_SYSTEM_CURSOR_SIZEALL;
+            break;
+        case vbCustom:
+            want = SDL_SYSTEM_CURSOR_HAND;
+            break; // the designs' custom pointers are pointing hands
+        default:
+            break;
+        }
+        if (want == cursorShape_ && cursor_) return;
+        SDL_Cursor* next = SDL_CreateSystemCursor(want);
+        if (!next) return;
+        SDL_SetCursor(next);
+        if (cursor_) SDL_FreeCursor(cursor_);
+        cursor_ = next;
+        cursorShape_ = want;
     }
 
     void WindowEvent(const SDL_WindowEvent& we) {
@@ -320,8 +370,12 @@ private:
         Win& w = windows_[f];
         switch (we.event) {
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: w.needPresent = true; break;
-        case SDL_WINDOWEVENT_MOVED: Moved(*f, we.data1, we.data2); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            w.needPresent = true;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            Moved(*f, we.data1, we.data2);
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
             w.state = vbMinimized;
             f->BackendStateChanged(vbMinimized);
@@ -338,18 +392,26 @@ private:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (!desktop_->ModalForm() || desktop_->ModalForm() == f) desktop_->Activate(f);
             break;
-        case SDL_WINDOWEVENT_CLOSE: f->SendMessage(win::WM_CLOSE, 0, 0); break;
-        default: break;
+        case SDL_WINDOWEVENT_CLOSE:
+            f->SendMessage(win::WM_CLOSE, 0, 0);
+            break;
+        default:
+            break;
         }
     }
 
     Map windows_;
     Drag drag_;
+    SDL_Cursor* cursor_ = nullptr;
+    SDL_SystemCursor cursorShape_ = SDL_SYSTEM_CURSOR_ARROW;
 };
 
 } // namespace
 
 std::unique_ptr<DisplayBackend> MakeSdlDisplay(std::string* error) {
+    // Frames are composed in software and copied to the window: a GPU texture behind the window surface would
+    // make SDL create the window again (for OpenGL), which loses its shape.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -364,7 +426,8 @@ std::unique_ptr<DisplayBackend> ChooseDisplay(std::string_view kind, std::string
         if (const char* env = std::getenv("QM_DISPLAY")) k = env;
     }
     if (k.empty()) {
-        const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+        const bool haveDisplay =
+            std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
         k = haveDisplay ? "sdl" : "headless";
     }
     if (k == "headless") return std::make_unique<HeadlessDisplay>();

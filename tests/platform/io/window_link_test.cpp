@@ -370,14 +370,20 @@ TEST(WindowStranger, RecordsFromAnotherUserAreDropped) {
         EXPECT_EQ(link.FindWindow(caption), 0);
     }
 
-    // Writing the record by hand: it is read, the uid does not match, it is dropped unanswered.
+    // Writing the record by hand: the uid does not match, the connection is dropped unanswered. The peer may
+    // close before our bytes arrive, so a refused send is as good as an ignored one.
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un sa{};
     sa.sun_family = AF_UNIX;
     std::strncpy(sa.sun_path, sock.c_str(), sizeof sa.sun_path - 1);
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0) << std::strerror(errno);
     const auto bytes = WindowLink::Encode({WindowLink::kSend, win::WM_SYSCOMMAND, win::SC_RESTORE, 0, 0});
-    ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent < 0) {
+        ASSERT_TRUE(errno == EPIPE || errno == ECONNRESET) << std::strerror(errno);
+    } else {
+        ASSERT_EQ(sent, static_cast<ssize_t>(bytes.size()));
+    }
     // Our probe above was a stranger to them too: two records dropped, and nothing handled.
     std::string line;
     while ((line = peer.NextLine()) == "dropped 1") {

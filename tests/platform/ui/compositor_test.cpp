@@ -18,7 +18,8 @@ bool Near(Rgba a, Rgba b, int tol = 0) {
 int CountNear(const plat::Frame& f, plat::RectI r, Rgba c, int tol) {
     int n = 0;
     for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x) n += Near(f.Pixel(x, y), c, tol) ? 1 : 0;
+        for (int x = r.Left; x < r.Right; ++x)
+            n += Near(f.Pixel(x, y), c, tol) ? 1 : 0;
     return n;
 }
 
@@ -44,7 +45,8 @@ TEST_F(CompositorTest, OverlappingPicturesShowThroughTransparentGifPixels) {
         {90, 95, {255, 255, 255, 255}, "transparent GIF half over the form"},
         {125, 95, {255, 255, 255, 255}, "list box above the GIF"},
     };
-    for (const auto& p : probes) EXPECT_TRUE(Near(Px(fr, p.x, p.y), p.want)) << p.what;
+    for (const auto& p : probes)
+        EXPECT_TRUE(Near(Px(fr, p.x, p.y), p.want)) << p.what;
 }
 
 TEST_F(CompositorTest, LabelDrawsChineseTextInItsColourOnTwoLines) {
@@ -142,7 +144,8 @@ TEST_F(CompositorTest, PaintPictureAndPointReadTheSurface) {
     // A part (source 10..20 x 0..10) of a picture stretched to 20 x 20 at (50, 50).
     std::vector<Rgba> px(40 * 10, Rgba{0, 255, 0, 255});
     for (int y = 0; y < 10; ++y)
-        for (int x = 10; x < 20; ++x) px[static_cast<std::size_t>(y * 40 + x)] = {255, 0, 0, 255};
+        for (int x = 10; x < 20; ++x)
+            px[static_cast<std::size_t>(y * 40 + x)] = {255, 0, 0, 255};
     f.PaintPicture(plat::Picture::FromRgba(40, 10, px), 50 * 15, 50 * 15, 20 * 15, 20 * 15, 10 * 15, 0, 10 * 15,
                    10 * 15);
     EXPECT_EQ(f.Point(51 * 15, 51 * 15), plat::RGB(255, 0, 0));
@@ -170,6 +173,83 @@ TEST_F(CompositorTest, SaveFramePngWritesTheComposedFrame) {
     (void)row;
     SDL_FreeSurface(c);
     EXPECT_FALSE(f.SaveFramePng("/nonexistent-dir/x.png"));
+}
+
+} // namespace
+
+namespace {
+
+struct LabelTest : uitest::UiFixture {};
+
+TEST_F(LabelTest, AutoSizeGrowsToTheTextAndWordWrapKeepsTheWidth) {
+    uitest::TestForm f(desktop);
+    f.SetScaleMode(plat::ScaleMode::Pixels);
+    plat::Label a(f, "a"), w(f, "w");
+    const plat::Font font{"宋体", 9.0f};
+    a.SetFont(font);
+    a.SetAutoSize(true);
+    a.SetCaption("一二三\r\n四");
+    w.SetFont(font);
+    w.Move(0, 0, float(plat::MeasureText(font, "一二").width), 5);
+    w.SetWordWrap(true);
+    w.SetAutoSize(true);
+    w.SetCaption("一二三四五");
+    f.FinishDesign();
+    const int lh = plat::LineHeight(font);
+    EXPECT_FLOAT_EQ(a.Width(), float(plat::MeasureText(font, "一二三").width));
+    EXPECT_FLOAT_EQ(a.Height(), float(2 * lh));
+    EXPECT_FLOAT_EQ(w.Width(), float(plat::MeasureText(font, "一二").width)) << "the width stays";
+    EXPECT_FLOAT_EQ(w.Height(), float(3 * lh));
+}
+
+TEST_F(LabelTest, AlignmentPlacesTheTextInTheBox) {
+    struct Case {
+        int alignment;
+        int inkLeft, inkRight; // where the ink must lie, as a share of the width in tenths
+    } cases[] = {{0, 0, 5}, {1, 5, 10}, {2, 2, 8}};
+    for (const auto& c : cases) {
+        uitest::TestForm f(desktop);
+        f.SetScaleMode(plat::ScaleMode::Pixels);
+        f.Move(0, 0, 200 * 15, 40 * 15);
+        f.SetBackColor(plat::RGB(255, 255, 255));
+        plat::Label l(f, "l");
+        l.SetBackStyle(0);
+        l.SetFont(plat::Font{"宋体", 12.0f});
+        l.Move(0, 0, 200, 40);
+        l.SetAlignment(c.alignment);
+        l.SetCaption("中中");
+        f.FinishDesign();
+        const plat::Frame& fr = f.ComposedFrame();
+        int minX = 1000, maxX = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (fr.Pixel(x, y).r < 128) minX = std::min(minX, x), maxX = std::max(maxX, x);
+        ASSERT_GE(maxX, 0) << "no ink, alignment " << c.alignment;
+        EXPECT_GE(minX, c.inkLeft * 20) << "alignment " << c.alignment;
+        EXPECT_LE(maxX, c.inkRight * 20) << "alignment " << c.alignment;
+    }
+    uitest::TestForm f(desktop);
+    plat::Label l(f, "l");
+    EXPECT_THROW(l.SetAlignment(3), plat::RuntimeError);
+}
+
+TEST_F(LabelTest, FocusedTextBoxShowsItsCaret) {
+    uitest::TestForm f(desktop);
+    f.SetScaleMode(plat::ScaleMode::Pixels);
+    f.Move(0, 0, 200 * 15, 40 * 15);
+    plat::TextBox t(f, "t");
+    t.Move(10, 5, 150, 24);
+    f.FinishDesign();
+    f.Show();
+    auto darkColumns = [&] {
+        const plat::Frame& fr = f.ComposedFrame();
+        int n = 0;
+        for (int x = 12; x < 158; ++x) n += fr.Pixel(x, 17).r < 60 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(darkColumns(), 0);
+    t.SetFocus();
+    EXPECT_EQ(darkColumns(), 1) << "the caret at the start of the empty box";
 }
 
 } // namespace

@@ -60,7 +60,8 @@ TEST_F(ControlArrayTest, MissingElementsRaise) {
         {"never loaded", [&] { f.tiles[7]; }, plat::ErrNo::ControlArrayElementMissing},
         {"loaded twice", [&] { f.tiles.Load(2), f.tiles.Load(2); }, plat::kErrObjectAlreadyLoaded},
         {"unload a design element", [&] { f.tiles.Unload(0); }, plat::kErrCantUnloadDesignControl},
-        {"unloaded", [&] { f.tiles.Load(4), f.tiles.Unload(4), f.tiles[4].Visible(); }, plat::ErrNo::ControlArrayElementMissing},
+        {"unloaded", [&] { f.tiles.Load(4), f.tiles.Unload(4), f.tiles[4].Visible(); },
+         plat::ErrNo::ControlArrayElementMissing},
         {"unload missing", [&] { f.tiles.Unload(9); }, plat::ErrNo::ControlArrayElementMissing},
     };
     for (const auto& c : cases) {

@@ -11,8 +11,8 @@ using plat::ControlKind;
 
 // A pixel form with two overlapping controls of each layer and a picture box holding one.
 struct Board : uitest::TestForm {
-    plat::Image imgA{*this, "imgA"};   // windowless, 0..100
-    plat::Label lblB{*this, "lblB"};   // windowless, 50..150, created later: above imgA
+    plat::Image imgA{*this, "imgA"};      // windowless, 0..100
+    plat::Label lblB{*this, "lblB"};      // windowless, 50..150, created later: above imgA
     plat::PictureBox picC{*this, "picC"}; // windowed, 80..180
     plat::ListBox lstD{*this, "lstD"};    // windowed, 160..260
     plat::Image inner{picC, "inner"};     // inside picC at 10..40
@@ -27,8 +27,12 @@ struct Board : uitest::TestForm {
         lstD.Move(160, 0, 100, 100);
         inner.Move(10, 10, 30, 30);
         for (plat::Control* c : Controls()) {
-            c->OnMouseDown = [this, c](int b, int, float, float) { log.push_back(c->Name() + ".Down" + std::to_string(b)); };
-            c->OnMouseUp = [this, c](int b, int, float, float) { log.push_back(c->Name() + ".Up" + std::to_string(b)); };
+            c->OnMouseDown = [this, c](int b, int, float, float) {
+                log.push_back(c->Name() + ".Down" + std::to_string(b));
+            };
+            c->OnMouseUp = [this, c](int b, int, float, float) {
+                log.push_back(c->Name() + ".Up" + std::to_string(b));
+            };
             c->OnClick = [this, c] { log.push_back(c->Name() + ".Click"); };
             c->OnDblClick = [this, c] { log.push_back(c->Name() + ".DblClick"); };
         }
@@ -50,23 +54,23 @@ TEST_F(InputTest, HitTestFollowsLayersAndZOrder) {
         const char* want;   // control name, or "" for the form
     } cases[] = {
         {20, 50, "", "imgA"},
-        {60, 50, "", "lblB"},                  // later windowless control above the earlier one
-        {60, 50, "imgA.ZOrder0", "imgA"},      // brought to the front of its layer
-        {85, 50, "imgA.ZOrder0", "picC"},      // but never above a windowed control
-        {95, 20, "", "inner"},                 // a picture box's child
+        {60, 50, "", "lblB"},             // later windowless control above the earlier one
+        {60, 50, "imgA.ZOrder0", "imgA"}, // brought to the front of its layer
+        {85, 50, "imgA.ZOrder0", "picC"}, // but never above a windowed control
+        {95, 20, "", "inner"},            // a picture box's child
         {95, 20, "inner.hide", "picC"},
-        {170, 50, "", "lstD"},                 // the later windowed control
+        {170, 50, "", "lstD"}, // the later windowed control
         {170, 50, "picC.ZOrder0", "picC"},
-        {170, 50, "lstD.disable", "picC"},     // a disabled control lets the one beneath have it
+        {170, 50, "lstD.disable", "picC"}, // a disabled control lets the one beneath have it
         {60, 50, "lblB.hide", "imgA"},
         {300, 50, "", ""},
         {95, 20, "picC.ZOrder1+lstD.hide", "inner"},
     };
     for (const auto& c : cases) {
         Board b(desktop);
-        for (std::string step : {c.before.substr(0, c.before.find('+')),
-                                 c.before.find('+') == std::string::npos ? std::string()
-                                                                          : c.before.substr(c.before.find('+') + 1)}) {
+        for (std::string step :
+             {c.before.substr(0, c.before.find('+')),
+              c.before.find('+') == std::string::npos ? std::string() : c.before.substr(c.before.find('+') + 1)}) {
             if (step.empty()) continue;
             const std::string name = step.substr(0, step.find('.'));
             const std::string what = step.substr(step.find('.') + 1);
@@ -91,9 +95,9 @@ TEST_F(InputTest, ImplicitCaptureAndTheClickRule) {
         std::vector<std::string> want;
     } cases[] = {
         {20, 30, 1, {"imgA.Down1", "imgA.Up1", "imgA.Click"}},
-        {20, 60, 1, {"imgA.Down1", "imgA.Up1"}},         // released over B: the up still goes to A, no click
+        {20, 60, 1, {"imgA.Down1", "imgA.Up1"}}, // released over B: the up still goes to A, no click
         {60, 20, 1, {"lblB.Down1", "lblB.Up1"}},
-        {20, 30, 2, {"imgA.Down2", "imgA.Up2"}},         // the right button does not click
+        {20, 30, 2, {"imgA.Down2", "imgA.Up2"}}, // the right button does not click
         {300, 310, 1, {"Form.Down1", "Form.Up1", "Form.Click"}},
         {300, 20, 1, {"Form.Down1", "Form.Up1"}},
     };
@@ -109,8 +113,10 @@ TEST_F(InputTest, MovesDuringAPressGoToTheCapturingControl) {
     Board f(desktop);
     std::vector<std::string> moves;
     for (plat::Control* c : f.Controls())
-        c->OnMouseMove = [&, c](int, int, float x, float) { moves.push_back(c->Name() + ":" + std::to_string(int(x))); };
-    desktop.MouseMove(f, 60, 50);   // no press: the control under the pointer
+        c->OnMouseMove = [&, c](int, int, float x, float) {
+            moves.push_back(c->Name() + ":" + std::to_string(int(x)));
+        };
+    desktop.MouseMove(f, 60, 50); // no press: the control under the pointer
     desktop.MouseDown(f, 20, 50, 1);
     desktop.MouseMove(f, 170, 50, 1); // over the list box: still imgA, in imgA's coordinates
     desktop.MouseUp(f, 170, 50, 1);

@@ -150,7 +150,8 @@ TEST_F(SdlDummyTest, AnIdleWindowIsNotComposedAgain) {
     f.Show();
     loop.Pump();
     const auto n = f.ComposeCount();
-    for (int i = 0; i < 50; ++i) loop.Pump();
+    for (int i = 0; i < 50; ++i)
+        loop.Pump();
     EXPECT_EQ(f.ComposeCount(), n);
     f.label.SetCaption("变了");
     loop.Pump();
@@ -162,7 +163,8 @@ TEST_F(SdlDummyTest, AnIdleWindowIsNotComposedAgain) {
 // Runs a program with a time limit; its exit status, or -1.
 int RunBounded(std::vector<std::string> argv, int limitMs) {
     std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
+    for (auto& a : argv)
+        args.push_back(a.data());
     args.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
@@ -185,10 +187,11 @@ public:
     bool Start(std::string& why) {
         int fds[2];
         if (pipe(fds) != 0) return why = "pipe", false;
-        std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
-                                         "-nolisten", "tcp"};
+        std::vector<std::string> argv = {
+            "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"};
         std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
+        for (auto& a : argv)
+            args.push_back(a.data());
         args.push_back(nullptr);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
@@ -252,12 +255,23 @@ TEST(SdlXvfbTest, RealWindowScreenshotShowsTheForm) {
         f.SetBorderless(true);
         f.Move(40 * 15, 30 * 15);
         f.Show();
+        // A shaped, topmost, half-transparent bubble: only its region is part of the window.
+        uitest::TestForm bubble(desktop, "Bubble");
+        bubble.SetBorderless(true);
+        bubble.SetBackColor(plat::RGB(255, 0, 0));
+        bubble.Move(500 * 15, 50 * 15, 100 * 15, 100 * 15);
+        bubble.FinishDesign();
+        bubble.SetWindowRegion(plat::Region(plat::RectI{0, 0, 50, 100}));
+        bubble.SetTopmost(true);
+        bubble.SetOpacity(200);
+        bubble.Show();
         const auto shot = uitest::OutputDir() / "xvfb_screenshot.png";
         // Pump until the window is mapped and painted: bounded by a real-time limit.
         SDL_Surface* s = nullptr;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (std::chrono::steady_clock::now() < until) {
-            for (int i = 0; i < 5; ++i) loop.Pump();
+            for (int i = 0; i < 5; ++i)
+                loop.Pump();
             f.Invalidate(); // paint again in case the first frame arrived before the map
             loop.Pump();
             if (RunBounded({"import", "-display", x.Display(), "-window", "root", shot.string()}, 10000) != 0) continue;
@@ -265,7 +279,9 @@ TEST(SdlXvfbTest, RealWindowScreenshotShowsTheForm) {
             SDL_Surface* raw = IMG_Load(shot.string().c_str());
             s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
             if (raw) SDL_FreeSurface(raw);
-            if (s && static_cast<const Uint8*>(s->pixels)[(30 + 20) * s->pitch + (40 + 20) * 4 + 2] == 200) break;
+            if (s && static_cast<const Uint8*>(s->pixels)[(30 + 20) * s->pitch + (40 + 20) * 4 + 2] == 200 &&
+                static_cast<const Uint8*>(s->pixels)[100 * s->pitch + 520 * 4] == 255)
+                break;
             poll(nullptr, 0, 50);
         }
         ASSERT_NE(s, nullptr) << "no screenshot";
@@ -285,6 +301,13 @@ TEST(SdlXvfbTest, RealWindowScreenshotShowsTheForm) {
                 differ += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
             }
         EXPECT_EQ(differ, 0) << "the window shows exactly the composed frame";
+        auto screen = [&](int sx, int sy) {
+            const Uint8* p = static_cast<const Uint8*>(s->pixels) + sy * s->pitch + sx * 4;
+            return plat::Rgba{p[0], p[1], p[2], 255};
+        };
+        EXPECT_EQ(screen(520, 100).r, 255) << "inside the bubble's region";
+        EXPECT_EQ(screen(520, 100).g, 0);
+        EXPECT_EQ(screen(580, 100), (plat::Rgba{0, 0, 0, 255})) << "outside the region: the root window shows";
         SDL_FreeSurface(s);
     }
     desktop.SetBackend(std::make_unique<plat::HeadlessDisplay>());

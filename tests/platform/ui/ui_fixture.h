@@ -92,11 +92,14 @@ inline std::vector<std::uint8_t> MakeGif(int w, int h, const std::vector<plat::R
 inline plat::Picture HalfTransparentGif(int w, int h, plat::Rgba colour, bool transparent = true) {
     std::vector<int> px(static_cast<std::size_t>(w * h));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y * w + x)] = x < w / 2 ? 0 : 1;
+        for (int x = 0; x < w; ++x)
+            px[static_cast<std::size_t>(y * w + x)] = x < w / 2 ? 0 : 1;
     return plat::LoadPicture(MakeGif(w, h, {{255, 0, 255, 255}, colour}, px, transparent ? 0 : -1));
 }
 
-inline plat::Rgba Px(const plat::Frame& f, int x, int y) { return f.Pixel(x, y); }
+inline plat::Rgba Px(const plat::Frame& f, int x, int y) {
+    return f.Pixel(x, y);
+}
 
 // Where the test writes files that a person may want to look at.
 inline std::filesystem::path OutputDir() {

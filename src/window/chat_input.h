@@ -1,0 +1,37 @@
+// The chat box of the main window: sending a typed line with Enter (one line per 800 ms), the whisper prefix
+// put in front of the text by a click on another player's avatar and dropped whole by a Backspace into it, and
+// the chat-history button.
+#pragma once
+#include <string>
+
+namespace qm {
+
+struct Client;
+
+inline constexpr const char* ChatTooFastText = "（发送消息太快！）";
+inline constexpr const char* ChatSaysText = "说道： ";
+constexpr int TimerChatInterval = 800;
+
+// MainForm.TimerChat, made on first use (disabled).
+void EnsureTimerChat(Client& c);
+
+void Chat_KeyPress(Client& c, int& keyAscii);
+void Chat_Change(Client& c);
+void Chat_GotFocus(Client& c);
+void Chat_LostFocus(Client& c);
+void Tou_Click(Client& c, int index);
+void Lbchat_Click(Client& c);
+void TimerChat_Timer(Client& c);
+
+// True when the chat box's text carries the whisper prefix.
+bool IsWhisper(const Client& c, const std::string& boxText);
+// The line as sent, for the chat box's text and the text to say: a whisper's text alone (or, without a known
+// target, the sender's name and the prefix before it), else the sender's name, "说道： " and the text.
+// `whisperSeat` gets the target's seat bit for a whisper, else 0.
+std::string ChatLineToSend(Client& c, const std::string& boxText, const std::string& text, int& whisperSeat);
+
+// The place of Talk and huifu over the table (screen twips): below the middle of the table, or on the small
+// screen by the window's size. `large` chooses by the layout scale that the caller tests.
+void ChatWindowPlace(Client& c, bool large, float& left, float& top);
+
+} // namespace qm

@@ -1,0 +1,156 @@
+// Logging in again after a dropped link: the reconnect login's bytes, the attempt on the socket, and the server's
+// verdict.
+#include <gtest/gtest.h>
+
+#include "link/dispatcher.h"
+#include "link/receive.h"
+#include "link/reconnect.h"
+#include "link_fixture.h"
+
+namespace qm::test {
+namespace {
+
+class ReconnectTest : public LinkTest {
+protected:
+    ReconnectTest() {
+        for (int i = 1; i <= PacketSize; ++i)
+            c.link.LoginPacket[i] = static_cast<Byte>(i * 7);
+        c.link.LoginPacket[3] = 0;
+        c.link.LoginPacket[4] = 18;
+        c.link.SessionCode[0] = 0xAB;
+        c.link.SessionCode[1] = 0xCD;
+        c.link.ReconnectId = 0x12345680;
+        c.link.Hooks.PropState = [this] { return propState; };
+        c.link.Hooks.RecState = [this](int kind, bool on) { recStates.emplace_back(kind, on); };
+        c.link.Hooks.CloseProp = [this](int mode) { closed.push_back(mode); };
+    }
+
+    void Dispatch(const Packet& p) {
+        c.link.RecvPacket = p;
+        DecodeHeader(c.link.RecvPacket, c.link.RecvCommand);
+        DispatchCommand(c, c.link.RecvCommand);
+    }
+
+    static Packet Verdict(Byte byte14, Byte byte15) {
+        Packet p = MakePacket(CmdReconnectResult);
+        p[14] = byte14;
+        p[15] = byte15;
+        p[260] = 0x11;
+        p[261] = 0x22;
+        return p;
+    }
+
+    int propState = 0;
+    std::vector<std::pair<int, bool>> recStates;
+    std::vector<int> closed;
+};
+
+TEST_F(ReconnectTest, LoginPacketBecomesTheReconnectLoginInPlace) {
+    const auto original = c.link.LoginPacket;
+    MakeReconnectLogin(c, c.link.LoginPacket);
+    const auto& p = c.link.LoginPacket;
+    EXPECT_EQ(p[3], 0);
+    EXPECT_EQ(p[4], CmdReconnect);
+    EXPECT_EQ(p[261], 0xAB);
+    EXPECT_EQ(p[262], 0xCD);
+    // Packet bytes 268-271: the id, lowest byte first.
+    EXPECT_EQ(p[269], 0x80);
+    EXPECT_EQ(p[270], 0x56);
+    EXPECT_EQ(p[271], 0x34);
+    EXPECT_EQ(p[272], 0x12);
+    for (int i = 1; i <= PacketSize; ++i) {
+        if (i == 4 || i == 261 || i == 262 || i >= 269) continue;
+        ASSERT_EQ(p[i], original[i]) << i;
+    }
+    // A later attempt still sends command 28, with the newest session code.
+    c.link.SessionCode[1] = 0x01;
+    MakeReconnectLogin(c, c.link.LoginPacket);
+    EXPECT_EQ(p[4], CmdReconnect);
+    EXPECT_EQ(p[262], 0x01);
+}
+
+TEST_F(ReconnectTest, NegativeIdGoesOutAsItsFourBytes) {
+    c.link.ReconnectId = -2;
+    MakeReconnectLogin(c, c.link.LoginPacket);
+    EXPECT_EQ(c.link.LoginPacket[269], 0xFE);
+    EXPECT_EQ(c.link.LoginPacket[272], 0xFF);
+}
+
+TEST_F(ReconnectTest, DirectAttemptConnectsAndTheLoginTaskSendsCommand28) {
+    LoopbackServer server;
+    fake.loop.SetIoGraceMs(20);
+    Winsock1(c).SetRemoteHost("127.0.0.1");
+    Winsock1(c).SetRemotePort(server.Port());
+    c.link.LinkUp = false;
+    c.link.ProxyType = 0;
+    ReconnectServer(c, c.link.LoginPacket);
+    EXPECT_TRUE(c.link.LinkUp);
+    EXPECT_TRUE(c.link.LoginTaskOn);
+    EXPECT_EQ(c.link.LoginTaskTicks, 0);
+    ASSERT_EQ(ticker[0].size(), 1u);
+    EXPECT_EQ(ticker[0][0], ReconnectingLine);
+    EXPECT_TRUE(ticker[1].empty());
+    ASSERT_TRUE(server.Accept());
+    Tick(4);
+    const std::vector<std::uint8_t> got = server.Read(PacketSize);
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(PacketSize));
+    EXPECT_EQ(got[3], CmdReconnect);
+    EXPECT_EQ(got[260], 0xAB);
+    EXPECT_EQ(got[268], 0x80);
+    EXPECT_FALSE(c.link.LoginTaskOn);
+}
+
+TEST_F(ReconnectTest, UnknownProxyTypeOnlyClosesTheSocket) {
+    LoopbackServer server;
+    ASSERT_TRUE(ConnectTo(server));
+    c.link.ProxyType = 3;
+    ReconnectServer(c, c.link.LoginPacket);
+    EXPECT_EQ(Winsock1(c).State(), plat::WinsockControl::sckClosed);
+    EXPECT_FALSE(c.link.LoginTaskOn);
+    EXPECT_EQ(c.link.LoginPacket[4], CmdReconnect);
+}
+
+TEST_F(ReconnectTest, AcceptedResultResumesPlayAndKeepsTheSessionCode) {
+    for (int prop : {0, 1}) {
+        SCOPED_TRACE(prop);
+        propState = prop;
+        recStates.clear();
+        c.link.LoggedIn = 0;
+        c.link.Reconnected = 0;
+        c.link.SendTaskOn = false;
+        Dispatch(Verdict(0x05, 1));
+        EXPECT_EQ(c.link.LoggedIn, -1);
+        EXPECT_EQ(c.link.Reconnected, -1);
+        EXPECT_TRUE(c.link.SendTaskOn);
+        EXPECT_EQ(c.link.SessionCode[0], 0xAB);
+        EXPECT_EQ(c.link.SessionCode[1], 0xCD);
+        ASSERT_EQ(ticker[0].size(), 1u);
+        EXPECT_EQ(ticker[0][0], ReconnectedLine);
+        if (prop == 1) {
+            ASSERT_EQ(recStates.size(), 1u);
+            EXPECT_EQ(recStates[0], std::make_pair(3, true));
+        } else {
+            EXPECT_TRUE(recStates.empty());
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ReconnectTest, RefusedResultClosesThePluginTellsThePlayerAndEnds) {
+    for (Byte verdict : {0, 2, 0xFF}) {
+        SCOPED_TRACE(int(verdict));
+        propState = 1;
+        closed.clear();
+        messages.clear();
+        hallRestored = 0;
+        EXPECT_THROW(Dispatch(Verdict(1, verdict)), plat::ProcessEnded);
+        EXPECT_EQ(closed, std::vector<int>{0});
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], ReconnectRefusedText);
+        EXPECT_EQ(hallRestored, 1);
+        EXPECT_EQ(c.link.LoggedIn, 0);
+    }
+}
+
+} // namespace
+} // namespace qm::test
