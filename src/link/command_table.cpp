@@ -74,7 +74,7 @@ CommandTable DefaultCommandTable() {
     t[CmdItemRelay1] = Handled(ItemRelay);
     t[CmdItemRelay2] = Handled(ItemRelay);
     t[CmdItemScore] = Handled(ItemScore);
-    RegisterTableCommands(t); // 16, 20-23
+    RegisterTableCommands(t);     // 16, 20-23
     RegisterReconnectCommands(t); // 29
     RegisterRestoreCommands(t);   // 40
     return t;

@@ -76,21 +76,32 @@ void CloseUpAfterPair(Client& c, int first) {
     SeatViewRec& sv = c.table.SeatView[0];
     const float tw = c.table.TileWidth[0];
     const int f = sv.FirstConcealed, n = sv.ConcealedCount;
-    for (int i = first + 1; i >= f + 2; --i) MoveSlot(c, i, i - 2, 2 * tw);
-    for (int i = f + n; i >= f + 3; --i) MoveSlot(c, i, i - 1, tw);
+    for (int i = first + 1; i >= f + 2; --i)
+        MoveSlot(c, i, i - 2, 2 * tw);
+    for (int i = f + n; i >= f + 3; --i)
+        MoveSlot(c, i, i - 1, tw);
 }
 
 } // namespace
 
-Integer OwnMeldWidth(const Client& c) { return plat::CInt(45.0 * c.window.ScaleX); }
-Integer OwnMeldHeight(const Client& c) { return plat::CInt(60.0 * c.window.ScaleY); }
-Integer OwnStandWidth(const Client& c) { return plat::CInt(48.0 * c.window.ScaleX); }
-Integer OwnStandHeight(const Client& c) { return plat::CInt(78.0 * c.window.ScaleY); }
+Integer OwnMeldWidth(const Client& c) {
+    return plat::CInt(45.0 * c.window.ScaleX);
+}
+Integer OwnMeldHeight(const Client& c) {
+    return plat::CInt(60.0 * c.window.ScaleY);
+}
+Integer OwnStandWidth(const Client& c) {
+    return plat::CInt(48.0 * c.window.ScaleX);
+}
+Integer OwnStandHeight(const Client& c) {
+    return plat::CInt(78.0 * c.window.ScaleY);
+}
 
 void ApplyMyChi(Client& c, Integer first, Integer second, CallTiles& tiles) {
     DrawMeld(c, Meld::ChiPeng, tiles, 0);
     const float tw = c.table.TileWidth[0];
-    for (int i = second; i >= first + 2; --i) MoveSlot(c, i, i - 1, tw);
+    for (int i = second; i >= first + 2; --i)
+        MoveSlot(c, i, i - 1, tw);
     CloseUpAfterPair(c, first);
 }
 
@@ -111,7 +122,8 @@ void ApplyMyKong(Client& c, Integer slot, CallTiles& tiles) {
     DrawMeld(c, Meld::ExposedKong, tiles, slot);
     const float tw = c.table.TileWidth[0];
     const int f = c.table.SeatView[0].FirstConcealed;
-    for (int i = slot + 2; i >= f + 3; --i) MoveSlot(c, i, i - 3, 3 * tw);
+    for (int i = slot + 2; i >= f + 3; --i)
+        MoveSlot(c, i, i - 3, 3 * tw);
 }
 
 void ApplyMyConcealedKong(Client& c, Integer slot, CallTiles& tiles) {
@@ -119,7 +131,8 @@ void ApplyMyConcealedKong(Client& c, Integer slot, CallTiles& tiles) {
     TableState& t = c.table;
     SeatViewRec& sv = t.SeatView[0];
     const int f = sv.FirstConcealed, n = sv.ConcealedCount;
-    for (int i = slot + 3; i >= f + 4; --i) sv.Slot[i] = sv.Slot[i - 4];
+    for (int i = slot + 3; i >= f + 4; --i)
+        sv.Slot[i] = sv.Slot[i - 4];
     const float tw = t.TileWidth[0];
     for (int i = f + 3; i <= f + n - 2; ++i) {
         sv.Slot[i] = sv.Slot[i + 1];
@@ -134,7 +147,8 @@ void ApplyMyAddKong(Client& c, Integer slot) {
     t.LastTile = sv.Slot[slot].TileCode;
     SetStandSize(c);
     const float tw = t.TileWidth[0];
-    for (int i = slot; i <= sv.FirstConcealed + sv.ConcealedCount - 2; ++i) MoveSlot(c, i, i + 1, -tw);
+    for (int i = slot; i <= sv.FirstConcealed + sv.ConcealedCount - 2; ++i)
+        MoveSlot(c, i, i + 1, -tw);
 }
 
 } // namespace qm

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "link/dispatcher.h"
 #include "platform/core/runtime_error.h"
 #include "play/apply_claims.h"
 #include "play/kongs.h"
@@ -25,16 +26,21 @@ constexpr int kMeldH[4] = {60, 35, 40, 35};
 constexpr int kFirstMeldEnd[4] = {3, 4, 4, 4};
 constexpr int kMeldsPerHand = 4;
 
-bool ValidImage(long image) { return image >= 0 && image <= 135; }
-bool ValidSlot(long slot) { return slot >= 0 && slot <= 17; }
-bool IsTile(Integer code) {
-    const int suit = code >> 4, rank = code & 15;
-    if (code <= 0 || code > 0xFF) return false;
-    if (suit == SuitHonours) return rank >= 1 && rank <= 7;
-    return (suit == SuitBamboo || suit == SuitChars || suit == SuitDots) && rank >= 1 && rank <= 9;
+bool ValidImage(long image) {
+    return image >= 0 && image <= 135;
 }
-bool IsMeld(Integer op) { return op == OpChi || op == OpPeng || op == OpKong || op == OpConcealedKong; }
-bool IsKong(Integer op) { return op == OpKong || op == OpConcealedKong || op == OpAddedKong; }
+bool ValidSlot(long slot) {
+    return slot >= 0 && slot <= 17;
+}
+bool IsTile(Integer code) {
+    return IsTileCode(code);
+}
+bool IsMeld(Integer op) {
+    return op == OpChi || op == OpPeng || op == OpKong || op == OpConcealedKong;
+}
+bool IsKong(Integer op) {
+    return op == OpKong || op == OpConcealedKong || op == OpAddedKong;
+}
 
 // Where the own meld's tiles come from: the slots the claim used, and whether the triple must be written anew
 // because the confirmation is not the claim this client sent.
@@ -62,7 +68,8 @@ public:
         for (int s = F(); s + count <= End(); ++s) {
             if (s == skip) continue;
             bool all = true;
-            for (int k = 0; k < count; ++k) all = all && Code(s + k) == tile;
+            for (int k = 0; k < count; ++k)
+                all = all && Code(s + k) == tile;
             if (all) return s;
         }
         return std::nullopt;
@@ -106,7 +113,8 @@ std::optional<OwnPlan> PlanOwn(const Client& c, Integer op, const CallTiles& til
     const OwnHand h(c);
     const TableState& t = c.table;
     switch (op) {
-    case OpChi: return PlanOwnChi(c, tiles);
+    case OpChi:
+        return PlanOwnChi(c, tiles);
     case OpPeng: {
         const auto p = h.Run(tiles[0], 2);
         if (!p) return std::nullopt;
@@ -119,8 +127,10 @@ std::optional<OwnPlan> PlanOwn(const Client& c, Integer op, const CallTiles& til
         const Integer state = op == OpKong ? SlotExposedKong : SlotConcealedKong;
         const Integer k = t.MyKongArg[0];
         bool sent = h.InRun(k) && h.InRun(k + count - 1);
-        for (int j = 0; sent && j < count; ++j) sent = h.Code(k + j) == tiles[1];
-        for (int j = 0; sent && j <= 2; ++j) sent = h.CopyOf(j, k + j, state);
+        for (int j = 0; sent && j < count; ++j)
+            sent = h.Code(k + j) == tiles[1];
+        for (int j = 0; sent && j <= 2; ++j)
+            sent = h.CopyOf(j, k + j, state);
         if (sent) return OwnPlan{k, 0, false};
         const auto s = h.Run(tiles[1], count);
         if (!s) return std::nullopt;
@@ -133,7 +143,8 @@ std::optional<OwnPlan> PlanOwn(const Client& c, Integer op, const CallTiles& til
         if (!s) return std::nullopt;
         return OwnPlan{static_cast<Integer>(*s), 0, true};
     }
-    default: return OwnPlan{};
+    default:
+        return OwnPlan{};
     }
 }
 
@@ -160,13 +171,18 @@ void WriteOwnTriple(Client& c, Integer op, const OwnPlan& plan) {
         sv.Slot[m] = {SlotPeng, sv.Slot[plan.first].TileCode, inPlay.ImageIndex};
         break;
     case OpKong:
-        for (int j = 0; j <= 2; ++j) copy(j, plan.first + j, SlotExposedKong);
+        for (int j = 0; j <= 2; ++j)
+            copy(j, plan.first + j, SlotExposedKong);
         break;
     case OpConcealedKong:
-        for (int j = 0; j <= 2; ++j) copy(j, plan.first + j, SlotConcealedKong);
+        for (int j = 0; j <= 2; ++j)
+            copy(j, plan.first + j, SlotConcealedKong);
         break;
-    case OpAddedKong: copy(0, plan.first, SlotAddedKong); break;
-    default: break;
+    case OpAddedKong:
+        copy(0, plan.first, SlotAddedKong);
+        break;
+    default:
+        break;
     }
 }
 
@@ -213,7 +229,8 @@ bool CallFits(const Client& c, Integer op, int v, const CallTiles& tiles, OwnPla
             if (!ValidSlot(fc + cc - 1) || !ValidImage(sv.Slot[fc + cc - 1].ImageIndex)) return false;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     if (v == 0) {
         const auto p = PlanOwn(c, op, tiles);
@@ -228,9 +245,15 @@ void PlaceBubble(Client& c, int v) {
     const float sx = c.window.ScaleX, sy = c.window.ScaleY;
     plat::Image& bubble = f.Speak[v - 1];
     switch (v) {
-    case 1: bubble.Move(8 * sx, 310 * sy); break;
-    case 2: bubble.Move(f.Tou[2].Left(), f.Tou[2].Top() + f.Tou[2].Height()); break;
-    default: bubble.Move(936 * sx, 280 * sy); break;
+    case 1:
+        bubble.Move(8 * sx, 310 * sy);
+        break;
+    case 2:
+        bubble.Move(f.Tou[2].Left(), f.Tou[2].Top() + f.Tou[2].Height());
+        break;
+    default:
+        bubble.Move(936 * sx, 280 * sy);
+        break;
     }
     f.Words.Move(bubble.Left() + 0.17f * bubble.Width(), bubble.Top() + 0.24f * bubble.Height());
     bubble.SetVisible(true);
@@ -265,13 +288,26 @@ void Announce(Client& c, Integer op, int v, const CallTiles& tiles) {
     int word = -1;
     std::string clip;
     switch (op) {
-    case OpChi: clip = "01"; break;
-    case OpPeng: word = 1, clip = "02"; break;
-    case OpKong: word = 2, clip = "03"; break;
-    case OpConcealedKong: word = 3, clip = WildKong(c, tiles) ? "38" : "03"; break;
-    case OpAddedKong: word = 6, clip = "03"; break;
-    case OpHu: word = 7; break;
-    default: break;
+    case OpChi:
+        clip = "01";
+        break;
+    case OpPeng:
+        word = 1, clip = "02";
+        break;
+    case OpKong:
+        word = 2, clip = "03";
+        break;
+    case OpConcealedKong:
+        word = 3, clip = WildKong(c, tiles) ? "38" : "03";
+        break;
+    case OpAddedKong:
+        word = 6, clip = "03";
+        break;
+    case OpHu:
+        word = 7;
+        break;
+    default:
+        break;
     }
     Skip([&] {
         // No picture names the chi: the previous call's word would stand for it.
@@ -326,7 +362,9 @@ void ShowOtherChiPeng(Client& c, Integer op, int v, const CallTiles& tiles) {
             p.Move(sv.HandLeft - 5 * sx * k, sv.HandTop + k * (th - 17 * sy), tw, th);
             p.ZOrder(0);
             break;
-        case 2: p.Move(sv.HandLeft - k * tw, sv.HandTop, tw, th); break;
+        case 2:
+            p.Move(sv.HandLeft - k * tw, sv.HandTop, tw, th);
+            break;
         default:
             p.Move(sv.HandLeft - 5 * sx * k - 10 * sx, sv.HandTop - k * (th - 17 * sy), tw, th);
             p.ZOrder(1);
@@ -340,9 +378,15 @@ void ShowOtherChiPeng(Client& c, Integer op, int v, const CallTiles& tiles) {
     plat::Image& last = mj[sv.Slot[m].ImageIndex];
     const plat::Image& before = mj[sv.Slot[m - 1].ImageIndex];
     switch (v) {
-    case 1: last.Move(before.Left() - 5 * sx, before.Top() + 1.3f * tw * 0.5f); break;
-    case 2: last.Move(sv.HandLeft - (m + 1.3f) * tw, last.Top()); break;
-    default: last.Move(before.Left() - 5 * sx, before.Top() - 1.3f * tw * 0.5f); break;
+    case 1:
+        last.Move(before.Left() - 5 * sx, before.Top() + 1.3f * tw * 0.5f);
+        break;
+    case 2:
+        last.Move(sv.HandLeft - (m + 1.3f) * tw, last.Top());
+        break;
+    default:
+        last.Move(before.Left() - 5 * sx, before.Top() - 1.3f * tw * 0.5f);
+        break;
     }
 }
 
@@ -403,10 +447,17 @@ void ShowCall(Client& c, Integer op, Byte seat, CallTiles& tiles) {
                 ShowOtherChiPeng(c, op, v, tiles);
             break;
         case OpKong:
-        case OpConcealedKong: ShowKong(c, op, v, tiles, plan.first); break;
-        case OpAddedKong: ShowAddedKong(c, v, tiles, plan.first); break;
-        case OpHu: MarkWinner(c, v); break;
-        default: break;
+        case OpConcealedKong:
+            ShowKong(c, op, v, tiles, plan.first);
+            break;
+        case OpAddedKong:
+            ShowAddedKong(c, v, tiles, plan.first);
+            break;
+        case OpHu:
+            MarkWinner(c, v);
+            break;
+        default:
+            break;
         }
         RestackSideHand(c, v);
         if (v == 1 && op == OpAddedKong) RestackLeftAside(c);

@@ -13,7 +13,9 @@ namespace {
 constexpr Integer RedDragon = 0x15;
 constexpr int AsidePlaces = 4;
 
-bool ValidImage(Integer image) { return image >= 0 && image <= 135; }
+bool ValidImage(Integer image) {
+    return image >= 0 && image <= 135;
+}
 
 plat::Image& P(Client& c, int view, int slot) {
     return MainFormOf(c).MJ_Image[c.table.SeatView[view].Slot[slot].ImageIndex];
@@ -35,7 +37,9 @@ void PlaceKongTile(Client& c, int v, int k) {
         p.Move(sv.HandLeft - 5 * sx * k, sv.HandTop + k * (th - 17 * sy));
         p.ZOrder(0);
         break;
-    case 2: p.Move(sv.HandLeft - k * tw, sv.HandTop); break;
+    case 2:
+        p.Move(sv.HandLeft - k * tw, sv.HandTop);
+        break;
     default:
         p.Move(sv.HandLeft - 5 * sx * k - 10 * sx, sv.HandTop - k * (th - 17 * sy));
         p.ZOrder(1);
@@ -45,8 +49,12 @@ void PlaceKongTile(Client& c, int v, int k) {
 
 } // namespace
 
-int KongSection(Integer op) { return op == OpKong ? 0 : op == OpAddedKong ? 9 : 18; }
-int KongTileIndex(Integer op) { return op == OpAddedKong ? 2 : 1; }
+int KongSection(Integer op) {
+    return op == OpKong ? 0 : op == OpAddedKong ? 9 : 18;
+}
+int KongTileIndex(Integer op) {
+    return op == OpAddedKong ? 2 : 1;
+}
 
 bool KongTableHasRoom(const Client& c, Integer op, int view) {
     return c.table.KongTable(view, KongSection(op)) < 4;
@@ -92,7 +100,8 @@ void ShowKong(Client& c, Integer op, int v, CallTiles& tiles, Integer slot) {
     }
     const int me = sv.MeldEnd;
     const float tw = t.TileWidth[v], th = t.TileHeight[v];
-    for (int s = me - 2; s <= me; ++s) SetSize(P(c, v, s), tw, th);
+    for (int s = me - 2; s <= me; ++s)
+        SetSize(P(c, v, s), tw, th);
 
     if (v == 0) {
         if (concealed)
@@ -163,9 +172,15 @@ void ShowAddedKong(Client& c, int v, CallTiles& tiles, Integer slot) {
         if (sv.Slot[i].TileCode == tiles[2] && sv.Slot[i].SlotState == SlotPeng) {
             const int k = i + 1;
             switch (v) {
-            case 1: added.Move(sv.HandLeft - 5 * sx * k, sv.HandTop + k * (th - 17 * sy) - 17 * sy); break;
-            case 2: added.Move(sv.HandLeft - k * tw, sv.HandTop - 18 * sy); break;
-            default: added.Move(P(c, v, k).Left(), sv.HandTop - k * (th - 17 * sy) - 17 * sy); break;
+            case 1:
+                added.Move(sv.HandLeft - 5 * sx * k, sv.HandTop + k * (th - 17 * sy) - 17 * sy);
+                break;
+            case 2:
+                added.Move(sv.HandLeft - k * tw, sv.HandTop - 18 * sy);
+                break;
+            default:
+                added.Move(P(c, v, k).Left(), sv.HandTop - k * (th - 17 * sy) - 17 * sy);
+                break;
             }
             ShowTileFace(c, sv.Slot[me - 2].ImageIndex, PictureIndex(static_cast<Integer>(v), tiles[2]));
             break;
@@ -192,11 +207,14 @@ void RestackLeftAside(Client& c) {
     auto& mj = MainFormOf(c).MJ_Image;
     if (sv.Slot[1].ImageIndex > -1) P(c, 1, 1).ZOrder(1);
     if (sv.WildKongsAside > 1)
-        for (int i = 1; i <= sv.WildKongsAside - 1; ++i) mj[t.AsideImages(1, i + 4)].ZOrder(0);
+        for (int i = 1; i <= sv.WildKongsAside - 1; ++i)
+            mj[t.AsideImages(1, i + 4)].ZOrder(0);
     if (sv.Slot[0].ImageIndex > -1) {
-        for (int i = 0; i <= sv.RedKongsAside - 1; ++i) mj[t.AsideImages(1, i)].ZOrder(1);
+        for (int i = 0; i <= sv.RedKongsAside - 1; ++i)
+            mj[t.AsideImages(1, i)].ZOrder(1);
         if (sv.RedKongsAside > sv.WildKongsAside)
-            for (int i = sv.WildKongsAside; i <= sv.RedKongsAside - 1; ++i) mj[t.AsideImages(1, i)].ZOrder(0);
+            for (int i = sv.WildKongsAside; i <= sv.RedKongsAside - 1; ++i)
+                mj[t.AsideImages(1, i)].ZOrder(0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "play/reveal.h"
 
+#include "link/dispatcher.h"
 #include "table/arrange.h"
 #include "table/layout.h"
 #include "table/pictures.h"
@@ -13,10 +14,7 @@ constexpr int kLyingW[4] = {48, 45, 36, 45};
 constexpr int kLyingH[4] = {60, 35, 39, 35};
 
 bool IsTile(Integer code) {
-    const int suit = code >> 4, rank = code & 15;
-    if (code <= 0 || code > 0xFF) return false;
-    if (suit == SuitHonours) return rank >= 1 && rank <= 7;
-    return (suit == SuitBamboo || suit == SuitChars || suit == SuitDots) && rank >= 1 && rank <= 9;
+    return IsTileCode(code);
 }
 
 bool Collectable(const Client& c, int v, const TileArgs& tiles) {
@@ -55,7 +53,8 @@ void LayOutOther(Client& c, int v) {
     const bool winner = v == t.Winner && n >= 1;
     if (winner) {
         // The winning tile keeps its place at the end of the hand.
-        ShowTileFace(c, sv.Slot[fc + n - 1].ImageIndex, PictureIndex(static_cast<Integer>(v), sv.Slot[fc + n - 1].TileCode));
+        ShowTileFace(c, sv.Slot[fc + n - 1].ImageIndex,
+                     PictureIndex(static_cast<Integer>(v), sv.Slot[fc + n - 1].TileCode));
         SortHand(c, static_cast<Byte>(v), static_cast<Integer>(n - 1));
     } else {
         SortHand(c, static_cast<Byte>(v), static_cast<Integer>(n));
@@ -78,7 +77,9 @@ void LayOutOther(Client& c, int v) {
         d.Move(L - 5 * sx, T + th - 13 * sy, tw, th);
         d.ZOrder(0);
         break;
-    case 2: d.Move(sv.HandLeft - tw * (fc + n) - 5 * sx, sv.HandTop, tw, th); break;
+    case 2:
+        d.Move(sv.HandLeft - tw * (fc + n) - 5 * sx, sv.HandTop, tw, th);
+        break;
     default:
         d.Move(L - 5 * sx, T - th + 13 * sy, tw, th);
         d.ZOrder(1);
@@ -117,7 +118,8 @@ void RevealHand(Client& c, Byte seat, TileArgs& tiles) {
         if (t.SeatView[w].ConcealedCount != 0) return;
 
     LayOutBottom(c);
-    for (int w = 1; w <= 3; ++w) LayOutOther(c, w);
+    for (int w = 1; w <= 3; ++w)
+        LayOutOther(c, w);
 }
 
 } // namespace qm

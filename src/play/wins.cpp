@@ -58,7 +58,8 @@ void MarkWinner(Client& c, int view) {
     if (t.Winner >= 0) return;
     const bool movesDiscard = OwnWinMovesDiscard(c, view);
     if (ScoreForm* score = ScoreWindow(c)) {
-        for (int i = 0; i <= 3; ++i) score->ID[i].SetForeColor(NameGreen);
+        for (int i = 0; i <= 3; ++i)
+            score->ID[i].SetForeColor(NameGreen);
         score->ID[view].SetForeColor(NameRed);
     }
     t.Winner = static_cast<Integer>(view);

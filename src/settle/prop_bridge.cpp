@@ -61,8 +61,8 @@ double RealAt(const Variant& v, int i, int j = 0) {
     if (a.Offset(i, j) < 0) return 0;
     const VariantType t = a.ElementType();
     if (t == VariantType::String) return 0;
-    const double r = (t == VariantType::Single || t == VariantType::Double) ? a.GetReal(i, j)
-                                                                            : static_cast<double>(a.GetInt(i, j));
+    const double r =
+        (t == VariantType::Single || t == VariantType::Double) ? a.GetReal(i, j) : static_cast<double>(a.GetInt(i, j));
     return std::isfinite(r) ? r : 0;
 }
 
@@ -74,9 +74,12 @@ std::string StringAt(const Variant& v, int i, int j = 0) {
 }
 
 Long ClampLong(long long v) {
-    return static_cast<Long>(std::clamp<long long>(v, std::numeric_limits<Long>::min(), std::numeric_limits<Long>::max()));
+    return static_cast<Long>(
+        std::clamp<long long>(v, std::numeric_limits<Long>::min(), std::numeric_limits<Long>::max()));
 }
-Integer ClampInteger(long long v) { return static_cast<Integer>(std::clamp<long long>(v, -32768, 32767)); }
+Integer ClampInteger(long long v) {
+    return static_cast<Integer>(std::clamp<long long>(v, -32768, 32767));
+}
 
 // An upper bound of 1-dimensional array, or -1 when the variable holds none.
 int UpperBound(const Variant& v) {
@@ -84,8 +87,12 @@ int UpperBound(const Variant& v) {
     return v.GetArray().UBound(1);
 }
 
-Variant LongArray(int count) { return Variant::Array(VariantArray(VariantType::Long, 0, count)); }
-Variant LongArray2(int count1, int count2) { return Variant::Array(VariantArray(VariantType::Long, 0, count1, 0, count2)); }
+Variant LongArray(int count) {
+    return Variant::Array(VariantArray(VariantType::Long, 0, count));
+}
+Variant LongArray2(int count1, int count2) {
+    return Variant::Array(VariantArray(VariantType::Long, 0, count1, 0, count2));
+}
 
 // A whole number the plug-in answered; nothing for a text, an array or an empty answer.
 std::optional<long long> WholeOf(const Variant& v) {
@@ -120,7 +127,8 @@ plat::Picture PictureOf(const Variant& v) {
 // range gives nothing.
 std::optional<Integer> IntegerValue(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     long long v = 0;
     const char* first = text.data() + i;
     const char* last = text.data() + text.size();
@@ -149,7 +157,8 @@ void RemoveChestPictures(Client& c) {
 
 void TakeChestGeometry(PropBridgeState& P, const std::vector<Variant>& a) {
     for (int i = 0; i <= ChestUpper; ++i)
-        for (int j = 0; j <= 1; ++j) P.ChestPos(i, j) = ClampLong(IntAt(a[0], i, j));
+        for (int j = 0; j <= 1; ++j)
+            P.ChestPos(i, j) = ClampLong(IntAt(a[0], i, j));
     for (int j = 0; j <= 1; ++j) {
         P.ChestCentre[j] = ClampLong(IntAt(a[1], j));
         P.ChestLabelPos[j] = ClampLong(IntAt(a[3], j));
@@ -158,7 +167,8 @@ void TakeChestGeometry(PropBridgeState& P, const std::vector<Variant>& a) {
         P.PrizeSize[j] = ClampLong(IntAt(a[8], j));
     }
     for (int v = 0; v <= 3; ++v)
-        for (int j = 0; j <= 1; ++j) P.SeatPrizePos(v, j) = ClampLong(IntAt(a[2], v, j));
+        for (int j = 0; j <= 1; ++j)
+            P.SeatPrizePos(v, j) = ClampLong(IntAt(a[2], v, j));
     P.ChestPicture = PictureOf(a[5]);
     P.PrizePicture = PictureOf(a[7]);
 }
@@ -204,7 +214,9 @@ void PropUpdataMyProp(Client& c, bool on) {
     Variant v = Variant::Boolean(on);
     CallProp(c, "UpdataMyProp", {&v});
 }
-void PropFixBuffPos(Client& c) { CallProp(c, "FixBuffPos", {}); }
+void PropFixBuffPos(Client& c) {
+    CallProp(c, "FixBuffPos", {});
+}
 void PropInitShowNext(Client& c, bool on) {
     Variant v = Variant::Boolean(on);
     CallProp(c, "InitShowNext", {&v});
@@ -217,7 +229,9 @@ void ClearUser(Client& c, Integer view) {
     Variant v = Variant::Integer(view);
     CallProp(c, "ClearUser", {&v});
 }
-void InitShowEnd(Client& c) { CallProp(c, "InitShowEnd", {}); }
+void InitShowEnd(Client& c) {
+    CallProp(c, "InitShowEnd", {});
+}
 
 void ClearPropScoreData(Client& c) {
     c.settle.PropLines.Fill("");
@@ -277,7 +291,8 @@ bool InitProp(Client& c) {
         Variant scale = Variant::Integer(c.window.ScaleY == 1.0f ? 1 : 2);
         Variant initArg = Variant::Integer(c.window.PropInitArg);
         std::vector<Variant*> args = {&user, &credential, &dll, &hwnd, &config, &self};
-        for (Variant& o : omitted) args.push_back(&o);
+        for (Variant& o : omitted)
+            args.push_back(&o);
         args.push_back(&scale);
         args.push_back(&initArg);
         std::shared_ptr<plat::PluginObject> obj = P.PropPlugin;
@@ -289,12 +304,20 @@ bool InitProp(Client& c) {
             P.PropPlugin.reset();
             return false;
         }
-        std::vector<Variant> bao = {LongArray2(ChestCount, 2), LongArray(2), LongArray2(4, 2), LongArray(2),
-                                    Variant::Array(VariantArray(VariantType::Integer, 0, 2)), Variant(),
-                                    LongArray(2), Variant(), LongArray(2)};
+        std::vector<Variant> bao = {LongArray2(ChestCount, 2),
+                                    LongArray(2),
+                                    LongArray2(4, 2),
+                                    LongArray(2),
+                                    Variant::Array(VariantArray(VariantType::Integer, 0, 2)),
+                                    Variant(),
+                                    LongArray(2),
+                                    Variant(),
+                                    LongArray(2)};
         std::vector<Variant*> baoArgs;
-        for (Variant& v : bao) baoArgs.push_back(&v);
-        const bool chests = obj->Invoke("GetBaoInfo", std::span<Variant* const>(baoArgs.data(), baoArgs.size())).AsBoolean();
+        for (Variant& v : bao)
+            baoArgs.push_back(&v);
+        const bool chests =
+            obj->Invoke("GetBaoInfo", std::span<Variant* const>(baoArgs.data(), baoArgs.size())).AsBoolean();
         TakeChestGeometry(P, bao);
         P.PropState = chests ? 2 : 1;
     } catch (const plat::RuntimeError&) {
@@ -329,7 +352,9 @@ void CloseProp(Client& c, Integer reason) {
     if (c.mainForm) LabelHidden(*c.mainForm);
 }
 
-void ReleasePropPlugin(Client& c) { c.prop.PropPlugin.reset(); }
+void ReleasePropPlugin(Client& c) {
+    c.prop.PropPlugin.reset();
+}
 
 // ---- what it shows ----
 
@@ -356,8 +381,8 @@ void ShowPropLabel(Client& c, const std::string& text, const plat::VbArray<Long,
     if (c.mainForm) {
         plat::Label& lb = c.mainForm->LbProp;
         lb.SetVisible(false);
-        lb.Move(static_cast<float>(rect[2]), static_cast<float>(rect[3]), static_cast<float>(std::max<Long>(rect[0], 0)),
-                static_cast<float>(std::max<Long>(rect[1], 0)));
+        lb.Move(static_cast<float>(rect[2]), static_cast<float>(rect[3]),
+                static_cast<float>(std::max<Long>(rect[0], 0)), static_cast<float>(std::max<Long>(rect[1], 0)));
         if (style[2] >= 1 && style[2] <= 2048) lb.SetFontSize(static_cast<float>(style[2]));
         lb.SetForeColor(static_cast<plat::Color>(style[3] & 0xFFFFFF));
         lb.SetAlignment(style[4] >= 0 && style[4] <= 2 ? static_cast<int>(style[4]) : 0);
@@ -366,14 +391,17 @@ void ShowPropLabel(Client& c, const std::string& text, const plat::VbArray<Long,
         lb.ZOrder(0);
     }
     if (style[1] < 1 || style[0] < 1) return; // stays until something else hides it
-    if (PropControls* k = PropControlsOf(c)) k->TimerProp.SetInterval(static_cast<int>(std::min<Long>(style[0], 65535)));
+    if (PropControls* k = PropControlsOf(c))
+        k->TimerProp.SetInterval(static_cast<int>(std::min<Long>(style[0], 65535)));
     P.PropLabelTime = ClampInteger(style[1]);
     P.PropLabelTicks = 0;
     P.PropLabelTimed = plat::VbTrue;
     if (PropControls* k = PropControlsOf(c)) k->TimerProp.SetEnabled(true);
 }
 
-void AddPropHistory(Client& c, const std::string& line) { CallHook(c.link.Hooks.AddChatHistory, line); }
+void AddPropHistory(Client& c, const std::string& line) {
+    CallHook(c.link.Hooks.AddChatHistory, line);
+}
 
 void AddTickerLine(Client& c, const std::string& line) {
     if (!c.mainForm) return;
@@ -403,7 +431,8 @@ void PropMessage(Client& c, std::string& text) {
 Integer DisplayWidth(std::string_view text) {
     long width = 0;
     const std::size_t n = plat::Len(text);
-    for (std::size_t i = 1; i <= n; ++i) width += plat::IsHalfWidthChar(plat::CharAt(text, i)) ? 1 : 2;
+    for (std::size_t i = 1; i <= n; ++i)
+        width += plat::IsHalfWidthChar(plat::CharAt(text, i)) ? 1 : 2;
     return ClampInteger(width);
 }
 
@@ -436,8 +465,10 @@ bool PropQueueStep(Client& c) {
             break;
         case PropKindLabel:
             if (!P.PropNotice.empty() && UpperBound(rect) == 3) {
-                for (int i = 0; i <= 3; ++i) P.PropLabelRect[i] = ClampLong(IntAt(rect, i));
-                for (int i = 0; i <= 4; ++i) P.PropLabelStyle[i] = ClampLong(IntAt(style, i));
+                for (int i = 0; i <= 3; ++i)
+                    P.PropLabelRect[i] = ClampLong(IntAt(rect, i));
+                for (int i = 0; i <= 4; ++i)
+                    P.PropLabelStyle[i] = ClampLong(IntAt(style, i));
                 ShowPropLabel(c, P.PropNotice, P.PropLabelRect, P.PropLabelStyle);
                 P.PropNotice.clear();
                 P.PropLabelRect.Fill(0);
@@ -452,13 +483,15 @@ bool PropQueueStep(Client& c) {
             }
             break;
         case PropKindSeatClick:
-            if (const auto v = IntegerValue(P.PropNotice); v && *v >= 1 && *v <= 3) CallHook(c.link.Hooks.SeatClick, *v);
+            if (const auto v = IntegerValue(P.PropNotice); v && *v >= 1 && *v <= 3)
+                CallHook(c.link.Hooks.SeatClick, *v);
             break;
         case PropKindKey:
             if (const auto v = IntegerValue(P.PropNotice)) CallHook(c.link.Hooks.KeyDown, *v);
             break;
         case PropKindSeatHover:
-            if (const auto v = IntegerValue(P.PropNotice); v && *v >= 0 && *v <= 3) CallHook(c.link.Hooks.SeatHover, *v);
+            if (const auto v = IntegerValue(P.PropNotice); v && *v >= 0 && *v <= 3)
+                CallHook(c.link.Hooks.SeatHover, *v);
             break;
         default:
             break;
@@ -498,13 +531,15 @@ bool SettlementStep(Client& c) {
     for (int v = 0; v <= 3; ++v) {
         lines.GetArray().SetString(v, c.settle.PropLines[v]);
         scores.GetArray().SetReal(v, static_cast<double>(c.settle.PropScore[v]));
-        for (int k = 0; k <= 1; ++k) chest.GetArray().SetString(k, P.ChestData(k, v), v);
+        for (int k = 0; k <= 1; ++k)
+            chest.GetArray().SetString(k, P.ChestData(k, v), v);
     }
     if (WholeOf(CallProp(c, "GetScoreInfo", {&lines, &scores, &chest})).value_or(0) != 1) return true;
     for (int v = 0; v <= 3; ++v) {
         c.settle.PropLines[v] = StringAt(lines, v);
         c.settle.PropScore[v] = CoinsOf(RealAt(scores, v));
-        for (int k = 0; k <= 1; ++k) P.ChestData(k, v) = StringAt(chest, k, v);
+        for (int k = 0; k <= 1; ++k)
+            P.ChestData(k, v) = StringAt(chest, k, v);
     }
     P.PropScoreReady = 0;
     L.SettlementPending = 0;
@@ -580,7 +615,9 @@ void InstallPropHooks(Client& c) {
         MainForm& f = *c.mainForm;
         if (!f.Bank.OnClick) f.Bank.OnClick = [&c] { Bank_Click(c); };
         if (!f.Bank.OnMouseMove)
-            f.Bank.OnMouseMove = [&c](int button, int shift, float x, float y) { Bank_MouseMove(c, button, shift, x, y); };
+            f.Bank.OnMouseMove = [&c](int button, int shift, float x, float y) {
+                Bank_MouseMove(c, button, shift, x, y);
+            };
     }
 }
 

@@ -28,8 +28,14 @@ inline constexpr const char* PropConfigExtension = ".xml";
 // At most this many queue entries are taken in one tick; the rest wait for the next one.
 inline constexpr int PropQueueLimit = 64;
 // Queue entry kinds.
-enum PropKinds { PropKindText = 0, PropKindLabel = 1, PropKindPacket = 2, PropKindSeatClick = 3, PropKindKey = 4,
-                 PropKindSeatHover = 5 };
+enum PropKinds {
+    PropKindText = 0,
+    PropKindLabel = 1,
+    PropKindPacket = 2,
+    PropKindSeatClick = 3,
+    PropKindKey = 4,
+    PropKindSeatHover = 5
+};
 
 // ---- starting and closing ----
 // Registers, creates and starts the plug-in; true when it became active.

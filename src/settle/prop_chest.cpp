@@ -47,12 +47,18 @@ std::vector<std::string> SplitItems(const std::string& text) {
     }
 }
 
-bool TakesPart(const PropBridgeState& P, int v) { return !P.ChestData(0, v).empty() || !P.ChestData(1, v).empty(); }
+bool TakesPart(const PropBridgeState& P, int v) {
+    return !P.ChestData(0, v).empty() || !P.ChestData(1, v).empty();
+}
 
 // A random chest of a group of five: a number in [0, 1) times 4, rounded half to even.
-int RandomInGroup(Client& c) { return static_cast<int>(plat::RoundHalfEven(c.platform.random->Rnd() * 4)); }
+int RandomInGroup(Client& c) {
+    return static_cast<int>(plat::RoundHalfEven(c.platform.random->Rnd() * 4));
+}
 
-Long Half(Long v) { return static_cast<Long>(plat::RoundHalfEven(static_cast<double>(v) / 2)); }
+Long Half(Long v) {
+    return static_cast<Long>(plat::RoundHalfEven(static_cast<double>(v) / 2));
+}
 
 // The chest picture, when the plug-in's controls still hold it.
 plat::Image* Chest(Client& c, int index) {
@@ -66,7 +72,8 @@ void LayOutChest(Client& c, int k, bool clickable) {
     plat::Image* im = Chest(c, k);
     if (!im) plat::Raise(plat::ErrNo::ControlArrayElementMissing, "Control array element doesn't exist");
     im->Move(static_cast<float>(P.ChestPos(k, 0)), static_cast<float>(P.ChestPos(k, 1)),
-             static_cast<float>(std::max<Long>(P.ChestSize[0], 0)), static_cast<float>(std::max<Long>(P.ChestSize[1], 0)));
+             static_cast<float>(std::max<Long>(P.ChestSize[0], 0)),
+             static_cast<float>(std::max<Long>(P.ChestSize[1], 0)));
     im->SetPicture(P.ChestPicture);
     im->SetVisible(true);
     im->SetEnabled(clickable);
@@ -89,13 +96,15 @@ void RunChestRound(Client& c) {
     std::string prompt;
     if (first == 0) {
         if (P.PropState == 2)
-            for (int k = 0; k <= 4; ++k) LayOutChest(c, k, true);
+            for (int k = 0; k <= 4; ++k)
+                LayOutChest(c, k, true);
         prompt = PromptOwn;
     } else {
         int g = 0;
         for (int l = 1; l <= 3; ++l) {
             if (!TakesPart(P, l)) continue;
-            for (int k = 5 * g; k <= 5 * g + 4; ++k) LayOutChest(c, k, false);
+            for (int k = 5 * g; k <= 5 * g + 4; ++k)
+                LayOutChest(c, k, false);
             P.ChestChoice[l] = static_cast<Integer>(5 * g + RandomInGroup(c));
             ++g;
         }
@@ -134,9 +143,13 @@ void FlyPrizes(Client& c) {
 
 } // namespace
 
-bool ChestOwnTakesPart(const Client& c) { return c.settle.PropScore[0] > 0 || !c.prop.ChestData(1, 0).empty(); }
+bool ChestOwnTakesPart(const Client& c) {
+    return c.settle.PropScore[0] > 0 || !c.prop.ChestData(1, 0).empty();
+}
 
-void ShowNormalSettlement(Client& c) { CallShowSettlementSheet(c); }
+void ShowNormalSettlement(Client& c) {
+    CallShowSettlementSheet(c);
+}
 
 void StartChestRound(Client& c) {
     if (!c.mainForm) return;
@@ -199,9 +212,9 @@ void AnimateChest(Client& c, Integer& chest, bool& opening, Integer& view) {
                 other->SetEnabled(false);
             }
         }
-        const bool done = SlideTo(c, static_cast<Long>(plat::RoundHalfEven(im->Left())),
-                                  static_cast<Long>(plat::RoundHalfEven(im->Top())), P.ChestCentre[0] - Half(P.ChestSize[0]),
-                                  P.ChestCentre[1] - Half(P.ChestSize[1]), chest);
+        const bool done = SlideTo(
+            c, static_cast<Long>(plat::RoundHalfEven(im->Left())), static_cast<Long>(plat::RoundHalfEven(im->Top())),
+            P.ChestCentre[0] - Half(P.ChestSize[0]), P.ChestCentre[1] - Half(P.ChestSize[1]), chest);
         (void)done;
         if (plat::Image* still = Chest(c, chest)) still->SetVisible(false);
         return;
@@ -224,7 +237,8 @@ bool SlideTo(Client& c, Long fromX, Long fromY, Long toX, Long toY, int chest) {
             // The picture is looked up at every step: a close while the last wait ran took it away.
             plat::Image* im = c.prop.CloseCount == closes ? Chest(c, chest) : nullptr;
             if (!im) return false;
-            im->Move(static_cast<float>(fromX) + static_cast<float>(i) * dx, static_cast<float>(fromY) + static_cast<float>(i) * dy);
+            im->Move(static_cast<float>(fromX) + static_cast<float>(i) * dx,
+                     static_cast<float>(fromY) + static_cast<float>(i) * dy);
             Delay(c, SlideStepMs);
         }
     } catch (const plat::RuntimeError&) {
@@ -295,7 +309,8 @@ void ShowRewards(Client& c, Integer& step) {
     if (step < P.RewardSteps) return;
     for (int v = 0; v <= 3; ++v) {
         if (score[v] != 0) {
-            const std::string amount = P.RewardNames[v] + RightAlign(MoneyText(static_cast<double>(score[v])), P.RewardScoreWidth);
+            const std::string amount =
+                P.RewardNames[v] + RightAlign(MoneyText(static_cast<double>(score[v])), P.RewardScoreWidth);
             AddPropHistory(c, text.empty() ? amount + CoinWord : amount);
             append(amount + CoinWord);
         }
@@ -327,7 +342,8 @@ void ShowPropSettlement(Client& c) {
         if (!S.PropLines[v].empty()) {
             if (score) {
                 score->State[v].AddItem("");
-                for (const std::string& item : SplitItems(S.PropLines[v])) score->State[v].AddItem(item);
+                for (const std::string& item : SplitItems(S.PropLines[v]))
+                    score->State[v].AddItem(item);
                 score->State[v].AddItem("");
             }
             const std::int64_t coins = S.PropScore[v];

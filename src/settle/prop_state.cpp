@@ -5,7 +5,8 @@
 
 namespace qm {
 
-PropControls::PropControls(plat::ControlContainer& table, plat::Loop& loop) : ImgProp(table, "ImgProp"), TimerProp(loop) {
+PropControls::PropControls(plat::ControlContainer& table, plat::Loop& loop)
+    : ImgProp(table, "ImgProp"), TimerProp(loop) {
     plat::Image& first = ImgProp.Design(0);
     first.SetStretch(true);
     first.SetVisible(false);

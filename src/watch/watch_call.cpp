@@ -103,32 +103,33 @@ bool CallFits(const Client& c, Integer op, int view, const CallTiles& tiles, boo
 
 // ---- announcement ----
 
-void Announce(Client& c, Integer op, int view, const CallTiles& tiles) {
+// The bubble beside the seat with the call word in it, the seat's voice, two seconds of standing still.
+void Announce(Client& c, const CallWord& word, int view) {
     MainForm& f = MainFormOf(c);
     const float sx = c.window.ScaleX, sy = c.window.ScaleY;
     plat::Image& bubble = f.Speak[view - 1];
-    if (op > 1) {
-        switch (view) {
-        case 1: bubble.Move(8 * sx, 310 * sy); break;
-        case 2: {
-            const plat::Image& tou = f.Tou[2];
-            bubble.Move(tou.Left() + 0.8f * tou.Width(), tou.Top() + 0.8f * tou.Height());
-            break;
-        }
-        default: bubble.Move(936 * sx, 280 * sy); break;
-        }
-        f.Words.Move(bubble.Left() + 0.17f * bubble.Width(), bubble.Top() + 0.24f * bubble.Height());
-        bubble.SetVisible(true);
-        f.Words.SetVisible(true);
-        bubble.ZOrder(0);
-        f.Words.ZOrder(0);
+    switch (view) {
+    case 1:
+        bubble.Move(8 * sx, 310 * sy);
+        break;
+    case 2: {
+        const plat::Image& tou = f.Tou[2];
+        bubble.Move(tou.Left() + 0.8f * tou.Width(), tou.Top() + 0.8f * tou.Height());
+        break;
     }
-    const CallWord word = CallWordOf(op, tiles[2], c.table.WildTile);
+    default:
+        bubble.Move(936 * sx, 280 * sy);
+        break;
+    }
+    f.Words.Move(bubble.Left() + 0.17f * bubble.Width(), bubble.Top() + 0.24f * bubble.Height());
+    bubble.SetVisible(true);
+    f.Words.SetVisible(true);
+    bubble.ZOrder(0);
+    f.Words.ZOrder(0);
     // A word that cannot be loaded (chi names no picture) leaves the one shown last.
-    if (word.Entry >= 0) LoadGifResource(c.pictures.WordPictures[word.Entry], "GIF", f.Words);
+    LoadGifResource(c.pictures.WordPictures[word.Entry], "GIF", f.Words);
     if (c.sound.SoundOn != 0) {
-        const std::string clip = word.Clip;
-        PlayWave(c, clip.empty() ? std::filesystem::path() : VoicePath(c, static_cast<Integer>(view), clip), false);
+        PlayWave(c, VoicePath(c, static_cast<Integer>(view), word.Clip), false);
         SetWaveVolume(c, 3000);
     }
     SleepSeconds(c, 2);
@@ -151,7 +152,9 @@ void PlaceTriple(Call& k, int j, bool kong) {
         p.Move(sv.HandLeft - 5 * j * k.sx, sv.HandTop + j * (h - 17 * k.sy));
         p.ZOrder(0);
         break;
-    case 2: p.Move(sv.HandLeft - j * w, sv.HandTop); break;
+    case 2:
+        p.Move(sv.HandLeft - j * w, sv.HandTop);
+        break;
     default:
         p.Move(sv.HandLeft - 5 * j * k.sx - 10 * k.sx, sv.HandTop - j * (h - 17 * k.sy));
         p.ZOrder(1);
@@ -165,8 +168,12 @@ void PlaceFourth(Call& k) {
     plat::Image& p = k.Pic(k.t().LastTileImage);
     const plat::Image& middle = k.SlotPic(m - 1);
     switch (k.view) {
-    case 0: p.Move(middle.Left(), sv.HandTop - 18 * k.sy); break;
-    case 2: p.Move(sv.HandLeft - (m - 1) * float(k.t().TileWidth[2]), sv.HandTop - 18 * k.sy); break;
+    case 0:
+        p.Move(middle.Left(), sv.HandTop - 18 * k.sy);
+        break;
+    case 2:
+        p.Move(sv.HandLeft - (m - 1) * float(k.t().TileWidth[2]), sv.HandTop - 18 * k.sy);
+        break;
     default:
         p.Move(middle.Left(), middle.Top() - 18 * k.sy);
         p.ZOrder(0);
@@ -202,9 +209,15 @@ void PlaceRunEnd(Call& k) {
     plat::Image& p = k.SlotPic(last);
     const float w = Scaled(StandW[k.view], k.sx);
     switch (k.view) {
-    case 1: p.Move(sv.HandLeft - 5 * k.sx * last, sv.HandTop + 0.5f * w * last); break;
-    case 2: p.Move(sv.HandLeft - w * last, sv.HandTop); break;
-    default: p.Move(sv.HandLeft - 5 * k.sx * (last + 1), sv.HandTop - 0.5f * w * (last + 1)); break;
+    case 1:
+        p.Move(sv.HandLeft - 5 * k.sx * last, sv.HandTop + 0.5f * w * last);
+        break;
+    case 2:
+        p.Move(sv.HandLeft - w * last, sv.HandTop);
+        break;
+    default:
+        p.Move(sv.HandLeft - 5 * k.sx * (last + 1), sv.HandTop - 0.5f * w * (last + 1));
+        break;
     }
 }
 
@@ -262,7 +275,8 @@ void Kong(Call& k) {
     sv.ConcealedCount = static_cast<Integer>(sv.ConcealedCount - 3);
     sv.FirstConcealed = static_cast<Integer>(sv.FirstConcealed + 3);
     if (!k.shown) {
-        for (int j = sv.MeldEnd - 2; j <= sv.MeldEnd; ++j) Size(k, k.SlotPic(j));
+        for (int j = sv.MeldEnd - 2; j <= sv.MeldEnd; ++j)
+            Size(k, k.SlotPic(j));
     } else {
         // The shown hand's triple is known only once its slots have moved; it is sized after the move.
         if (concealed)
@@ -271,7 +285,8 @@ void Kong(Call& k) {
             WatchMeldKong(k.c, static_cast<Byte>(k.tiles[0] & 0xFF));
         RestoreMeldSize(k);
         k.Pic(t.LastTileImage).ZOrder(0);
-        for (int j = sv.MeldEnd - 2; j <= sv.MeldEnd; ++j) Size(k, k.SlotPic(j));
+        for (int j = sv.MeldEnd - 2; j <= sv.MeldEnd; ++j)
+            Size(k, k.SlotPic(j));
     }
     Size(k, k.Pic(t.LastTileImage));
     for (int d = 2; d >= 0; --d) {
@@ -314,8 +329,12 @@ void AddedTile(Call& k) {
         switch (k.view) {
         case 0:
         case 1:
-        case 2: x.Move(sv.HandLeft, sv.HandTop - 18 * r * sy); break;
-        default: x.Move(sv.HandLeft - 10 * sx, sv.HandTop - 18 * r * sy); break;
+        case 2:
+            x.Move(sv.HandLeft, sv.HandTop - 18 * r * sy);
+            break;
+        default:
+            x.Move(sv.HandLeft - 10 * sx, sv.HandTop - 18 * r * sy);
+            break;
         }
         if (k.view != 2) t.AsideImages(k.view, r) = carrier;
         sv.RedKongsAside = static_cast<Integer>(sv.RedKongsAside + 1);
@@ -331,17 +350,33 @@ void AddedTile(Call& k) {
         if (found < 0) return;
         const int mid = found + 1;
         switch (k.view) {
-        case 0: x.Move(sv.HandLeft + mid * (tw - 2 * sx), sv.HandTop - 18 * sy); break;
-        case 1: x.Move(sv.HandLeft - 5 * mid * sx, sv.HandTop + mid * (th - 17 * sy) - 17 * sy); break;
-        case 2: x.Move(sv.HandLeft - mid * tw, sv.HandTop - 18 * sy); break;
-        default: x.Move(k.SlotPic(mid).Left(), sv.HandTop - mid * (th - 17 * sy) - 17 * sy); break;
+        case 0:
+            x.Move(sv.HandLeft + mid * (tw - 2 * sx), sv.HandTop - 18 * sy);
+            break;
+        case 1:
+            x.Move(sv.HandLeft - 5 * mid * sx, sv.HandTop + mid * (th - 17 * sy) - 17 * sy);
+            break;
+        case 2:
+            x.Move(sv.HandLeft - mid * tw, sv.HandTop - 18 * sy);
+            break;
+        default:
+            x.Move(k.SlotPic(mid).Left(), sv.HandTop - mid * (th - 17 * sy) - 17 * sy);
+            break;
         }
     } else {
         switch (k.view) {
-        case 0: x.Move(sv.HandLeft + tw - 2, sv.HandTop - 18 * w * sy); break;
-        case 1: x.Move(sv.HandLeft - 5 * sx, sv.HandTop + th - 17 * sy - 18 * w * sy); break;
-        case 2: x.Move(sv.HandLeft - tw, sv.HandTop - 18 * w * sy); break;
-        default: x.Move(sv.HandLeft - 15 * sx, sv.HandTop - (th - 17) - 18 * w * sy); break;
+        case 0:
+            x.Move(sv.HandLeft + tw - 2, sv.HandTop - 18 * w * sy);
+            break;
+        case 1:
+            x.Move(sv.HandLeft - 5 * sx, sv.HandTop + th - 17 * sy - 18 * w * sy);
+            break;
+        case 2:
+            x.Move(sv.HandLeft - tw, sv.HandTop - 18 * w * sy);
+            break;
+        default:
+            x.Move(sv.HandLeft - 15 * sx, sv.HandTop - (th - 17) - 18 * w * sy);
+            break;
         }
         if (k.view != 2) t.AsideImages(k.view, 4 + w) = carrier;
         sv.WildKongsAside = static_cast<Integer>(sv.WildKongsAside + 1);
@@ -357,7 +392,8 @@ void RestackTail(Client& c, Integer op, int view) {
     SeatViewRec& sv = t.SeatView[view];
     auto& mj = MainFormOf(c).MJ_Image;
     const int first = sv.FirstConcealed, last = sv.FirstConcealed + sv.ConcealedCount - 1;
-    for (int s = first; s <= last; ++s) mj[sv.Slot[s].ImageIndex].SetVisible(false);
+    for (int s = first; s <= last; ++s)
+        mj[sv.Slot[s].ImageIndex].SetVisible(false);
     for (int s = first; s <= last; ++s) {
         plat::Image& p = mj[sv.Slot[s].ImageIndex];
         p.SetVisible(true);
@@ -368,14 +404,19 @@ void RestackTail(Client& c, Integer op, int view) {
     if (view == 1) {
         if (sv.Slot[1].ImageIndex >= 0) mj[sv.Slot[1].ImageIndex].ZOrder(1);
         if (w > 1)
-            for (int i = 1; i <= w - 1; ++i) mj[t.AsideImages(1, 4 + i)].ZOrder(0);
+            for (int i = 1; i <= w - 1; ++i)
+                mj[t.AsideImages(1, 4 + i)].ZOrder(0);
         if (sv.Slot[0].ImageIndex >= 0)
-            for (int i = 0; i <= r - 1; ++i) mj[t.AsideImages(1, i)].ZOrder(1);
+            for (int i = 0; i <= r - 1; ++i)
+                mj[t.AsideImages(1, i)].ZOrder(1);
         if (w < r)
-            for (int i = w; i <= r - 1; ++i) mj[t.AsideImages(1, i)].ZOrder(0);
+            for (int i = w; i <= r - 1; ++i)
+                mj[t.AsideImages(1, i)].ZOrder(0);
     } else {
-        for (int i = 0; i <= w - 1; ++i) mj[t.AsideImages(3, 4 + i)].ZOrder(0);
-        for (int i = 0; i <= r - 1; ++i) mj[t.AsideImages(3, i)].ZOrder(0);
+        for (int i = 0; i <= w - 1; ++i)
+            mj[t.AsideImages(3, 4 + i)].ZOrder(0);
+        for (int i = 0; i <= r - 1; ++i)
+            mj[t.AsideImages(3, i)].ZOrder(0);
     }
 }
 
@@ -384,13 +425,15 @@ void MarkWinner(Client& c, int view) {
     if (t.Winner >= 0) return;
     ScoreForm* score = ScoreWindow(c);
     if (score != nullptr)
-        for (int i = 0; i <= 3; ++i) score->ID[i].SetForeColor(NameGreen);
+        for (int i = 0; i <= 3; ++i)
+            score->ID[i].SetForeColor(NameGreen);
     t.Winner = static_cast<Integer>(view);
     if (score != nullptr) score->ID[view].SetForeColor(NameRed);
 }
 
 [[noreturn]] void EndAfterCallError(Client& c) {
-    if (c.platform.desktop != nullptr) plat::MsgBox(*c.platform.desktop, "操作错误，请退出后重新游戏！", plat::vbOKOnly);
+    if (c.platform.desktop != nullptr)
+        plat::MsgBox(*c.platform.desktop, "操作错误，请退出后重新游戏！", plat::vbOKOnly);
     RestoreHallWindow(c);
     c.platform.process->End();
 }
@@ -401,16 +444,22 @@ void watchview::CallLinked() {}
 
 CallWord CallWordOf(Integer op, Integer tile, Integer wildTile) {
     switch (op) {
-    case OpChi: return {0, "01"};
-    case OpPeng: return {1, "02"};
-    case OpKong: return {2, "03"};
-    case OpConcealedKong: return {3, "06"};
+    case OpChi:
+        return {0, "01"};
+    case OpPeng:
+        return {1, "02"};
+    case OpKong:
+        return {2, "03"};
+    case OpConcealedKong:
+        return {3, "06"};
     case OpAddedKong:
         if (IsRed(tile)) return {4, "04"};
         if (tile == wildTile) return {5, "05"};
         return {6, "03"};
-    case OpHu: return {7, "09"};
-    default: return {};
+    case OpHu:
+        return {7, "09"};
+    default:
+        return {};
     }
 }
 
@@ -420,15 +469,24 @@ void WatchShowCall(Client& c, Integer op, Byte seat, CallTiles& tiles) {
     if (!CallFits(c, op, view, tiles, shown)) return;
     WriteMeldSizes(c);
     try {
-        if (view != 0 && c.restore.WatchTableReady != 0) Announce(c, op, view, tiles);
+        // Only the six calls have a word and a voice; anything else (a pass) would freeze the table for nothing.
+        const CallWord word = CallWordOf(op, tiles[2], c.table.WildTile);
+        if (view != 0 && c.restore.WatchTableReady != 0 && word.Entry >= 0) Announce(c, word, view);
         Call k{c, op, view, tiles, shown, c.window.ScaleX, c.window.ScaleY};
         switch (op) {
         case OpChi:
-        case OpPeng: ChiOrPeng(k); break;
+        case OpPeng:
+            ChiOrPeng(k);
+            break;
         case OpKong:
-        case OpConcealedKong: Kong(k); break;
-        case OpAddedKong: AddedTile(k); break;
-        default: break;
+        case OpConcealedKong:
+            Kong(k);
+            break;
+        case OpAddedKong:
+            AddedTile(k);
+            break;
+        default:
+            break;
         }
         if (op == OpHu) MarkWinner(c, view);
         RestackTail(c, op, view);

@@ -31,8 +31,12 @@ Integer FaceIn(int view, Integer tile);
 // The face offset within a set: 9 x suit index + rank - 1.
 Integer FaceOffset(Integer tile);
 // The tile back of a view's set lying (36 x view + 8) and standing (36 x view + 7).
-constexpr Integer WallBackFace(int view) { return static_cast<Integer>(36 * view + 8); }
-constexpr Integer StandingBackFace(int view) { return static_cast<Integer>(36 * view + 7); }
+constexpr Integer WallBackFace(int view) {
+    return static_cast<Integer>(36 * view + 8);
+}
+constexpr Integer StandingBackFace(int view) {
+    return static_cast<Integer>(36 * view + 7);
+}
 // A real tile: honours 1..7 or a suit 1..9.
 bool IsTile(long code);
 
@@ -47,7 +51,9 @@ void StepPoolCursor(Client& c, int view);
 void AddToRightPool(Client& c, Integer image);
 
 // Stacking: to the front (0) or the back (1), as the views lay their pool tiles.
-constexpr int PoolStacking(int view) { return view == 1 || view == 2 ? 0 : 1; }
+constexpr int PoolStacking(int view) {
+    return view == 1 || view == 2 ? 0 : 1;
+}
 
 // Defined with the procedures of each file; WatchState's constructor calls them so those files are linked.
 void DealLinked();

@@ -107,8 +107,7 @@ void GiveWatchedSingle(Client& c, int j, TileArgs& tiles) {
 
     // The end of the deal while the wild tile is still unknown: the shown hand turns face down for a moment.
     const bool dealDone = sv.ConcealedCount == 14 || (sv.ConcealedCount == 13 && sv.Dealer == 0);
-    if (WatchedHandShown(c) && t.WildTile < 0 && dealDone &&
-        (c.link.Watching == 0 || c.restore.WatchTableReady != 0)) {
+    if (WatchedHandShown(c) && t.WildTile < 0 && dealDone && (c.link.Watching == 0 || c.restore.WatchTableReady != 0)) {
         for (int i = sv.FirstConcealed; i <= sv.FirstConcealed + sv.ConcealedCount - 1; ++i)
             ShowTileFace(c, sv.Slot[i].ImageIndex, StandingBackFace(0));
         SleepSeconds(c, 0.8f);
@@ -138,7 +137,8 @@ void GiveHidden(Client& c, int view, int j, Byte count) {
         // The left hand's pictures overlap the watched seat's wild tiles laid aside; those come back in front.
         const SeatViewRec& own = t.SeatView[0];
         auto& mj = MainFormOf(c).MJ_Image;
-        for (int i = 4; i <= 3 + own.WildKongsAside; ++i) mj[t.AsideImages(0, i)].ZOrder(0);
+        for (int i = 4; i <= 3 + own.WildKongsAside; ++i)
+            mj[t.AsideImages(0, i)].ZOrder(0);
     }
 }
 

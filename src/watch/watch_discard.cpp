@@ -107,7 +107,8 @@ void WatchShowEarlierDiscards(Client& c) {
     TableState& t = c.table;
     RestoreState& r = c.restore;
     try {
-        for (int v = 0; v <= 3; ++v) SetPoolSize(c, v);
+        for (int v = 0; v <= 3; ++v)
+            SetPoolSize(c, v);
         auto& mj = MainFormOf(c).MJ_Image;
         // The restore does not say who discarded last; the seat whose pool took the last back is the one whose
         // cursor LastDiscardLeft/Top describe, so a claim straight after the join rolls back a matching pool.

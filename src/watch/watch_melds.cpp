@@ -59,9 +59,12 @@ void WatchMeldChi(Client& c, Byte tile, Byte tile2) {
     const int a = Match(r.sv, r.f0, r.c0, tile), b = Match(r.sv, r.f0, r.c0, tile2);
     IntoTriple(r, r.m - 2, a, SlotChi);
     IntoTriple(r, r.m - 1, b, SlotChi);
-    for (int i = b; i >= a + 2; --i) Move(c, r, i, i - 1);
-    for (int i = a + 1; i >= r.f0 + 2; --i) Move(c, r, i, i - 2);
-    for (int i = r.f0 + r.c0; i >= r.f0 + 3; --i) Move(c, r, i, i - 1);
+    for (int i = b; i >= a + 2; --i)
+        Move(c, r, i, i - 1);
+    for (int i = a + 1; i >= r.f0 + 2; --i)
+        Move(c, r, i, i - 2);
+    for (int i = r.f0 + r.c0; i >= r.f0 + 3; --i)
+        Move(c, r, i, i - 1);
     r.sv.Slot[r.m] = {SlotChi, c.table.LastTile, c.table.LastTileImage};
 }
 
@@ -70,8 +73,10 @@ void WatchMeldPeng(Client& c, Byte tile) {
     const int a = PairMatch(r.sv, r.f0, r.c0, tile);
     IntoTriple(r, r.m - 2, a, SlotPeng);
     IntoTriple(r, r.m - 1, a + 1, SlotPeng);
-    for (int i = a + 1; i >= r.f0 + 2; --i) Move(c, r, i, i - 2);
-    for (int i = r.f0 + r.c0; i >= r.f0 + 3; --i) Move(c, r, i, i - 1);
+    for (int i = a + 1; i >= r.f0 + 2; --i)
+        Move(c, r, i, i - 2);
+    for (int i = r.f0 + r.c0; i >= r.f0 + 3; --i)
+        Move(c, r, i, i - 1);
     r.sv.Slot[r.m] = {SlotPeng, tile, c.table.LastTileImage};
 }
 
@@ -81,7 +86,8 @@ void WatchMeldKong(Client& c, Byte tile) {
     HandSlot kept = r.sv.Slot[k + 2];
     IntoTriple(r, r.m - 2, k, SlotExposedKong);
     IntoTriple(r, r.m - 1, k + 1, SlotExposedKong);
-    for (int i = k + 2; i >= r.f0 + 3; --i) Move(c, r, i, i - 3);
+    for (int i = k + 2; i >= r.f0 + 3; --i)
+        Move(c, r, i, i - 3);
     kept.SlotState = SlotExposedKong;
     r.sv.Slot[r.m] = kept;
 }
@@ -93,8 +99,10 @@ void WatchMeldConcealedKong(Client& c, Byte tile) {
     IntoTriple(r, r.m - 2, k, SlotConcealedKong);
     IntoTriple(r, r.m - 1, k + 1, SlotConcealedKong);
     c.table.LastTileImage = r.sv.Slot[k + 3].ImageIndex;
-    for (int i = k; i <= r.f0 + r.c0 - 5; ++i) Move(c, r, i, i + 4);
-    for (int i = r.f0 + r.c0 - 2; i >= r.f0 + 3; --i) Move(c, r, i, i - 3);
+    for (int i = k; i <= r.f0 + r.c0 - 5; ++i)
+        Move(c, r, i, i + 4);
+    for (int i = r.f0 + r.c0 - 2; i >= r.f0 + 3; --i)
+        Move(c, r, i, i - 3);
     kept.SlotState = SlotConcealedKong;
     r.sv.Slot[r.m] = kept;
 }
@@ -103,7 +111,8 @@ void WatchMeldAddKong(Client& c, Byte tile) {
     const Run r = Before(c, 0, 1);
     const int k = Match(r.sv, r.f0, r.c0, tile);
     IntoTriple(r, r.m - 2, k, SlotAddedKong);
-    for (int i = k; i <= r.f0 + r.c0 - 2; ++i) Move(c, r, i, i + 1);
+    for (int i = k; i <= r.f0 + r.c0 - 2; ++i)
+        Move(c, r, i, i + 1);
 }
 
 bool WatchMeldFits(const Client& c, Integer op, Byte tile, Byte tile2) {
@@ -115,7 +124,8 @@ bool WatchMeldFits(const Client& c, Integer op, Byte tile, Byte tile2) {
         const int a = Match(sv, f0, c0, tile), b = Match(sv, f0, c0, tile2);
         return a >= 0 && b > a && f0 + c0 <= HandSlots - 1;
     }
-    case OpPeng: return PairMatch(sv, f0, c0, tile) >= 0 && f0 + c0 <= HandSlots - 1;
+    case OpPeng:
+        return PairMatch(sv, f0, c0, tile) >= 0 && f0 + c0 <= HandSlots - 1;
     case OpKong: {
         const int k = Match(sv, f0, c0, tile);
         return k >= 0 && k + 2 <= f0 + c0 - 1;
@@ -124,8 +134,10 @@ bool WatchMeldFits(const Client& c, Integer op, Byte tile, Byte tile2) {
         const int k = Match(sv, f0, c0, tile);
         return k >= 0 && k + 3 <= f0 + c0 - 1;
     }
-    case OpAddedKong: return Match(sv, f0, c0, tile) >= 0;
-    default: return true;
+    case OpAddedKong:
+        return Match(sv, f0, c0, tile) >= 0;
+    default:
+        return true;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "window/input.h"
 #include "window/keys.h"
 #include "window/skin.h"
+#include "window/small_windows.h"
 #include "window/startup.h"
 #include "window/toolbar.h"
 #include "window/window_controls.h"
@@ -114,6 +115,8 @@ void InstallMainWindowHooks(Client& c) {
     Fill(s.ActivateMainForm, [form] { form().Show(); });
     Fill(s.UnloadMainForm, [form] { form().Unload(); });
     Fill(s.PropAllowed, [cp] { return cp->window.PropAllowed == 1; });
+    // The small windows wire their own events on the main window and answer their hooks.
+    WireSmallWindows(c);
     // The link's own bindings fill every hook still empty.
     InstallWindowHooks(c);
 }

@@ -103,6 +103,11 @@ void WireSmallWindows(Client& c) {
     Fill(h.SeatHover, [cp](int view) { Tou_MouseMove(*cp, view); });
     Fill(h.LoadReconnectWindow, [cp] { LoadReconnectWindow(*cp); });
     Fill(h.ShowAdvertisement, [cp](const std::string& url) { ShowAdvertisement(*cp, url); });
+    // Leaving the table empties the chat history too (a history never made has nothing to empty).
+    h.ClearWindowForHall = [cp, rest = h.ClearWindowForHall] {
+        if (rest) rest();
+        if (cp->small.Talk) cp->small.Talk->Text1.Clear();
+    };
     Fill(c.settle.UnloadChatWindows, [cp] {
         UnloadPopup(*cp, Popup::Talk);
         UnloadPopup(*cp, Popup::huifu);

@@ -23,7 +23,8 @@ protected:
         c.link.Hooks.KeyDown = [this](int key) { keys.push_back(key); };
     }
     void Tick(int n = 1) {
-        for (int i = 0; i < n; ++i) TimerBong_Timer(c);
+        for (int i = 0; i < n; ++i)
+            TimerBong_Timer(c);
     }
     void Dispatch(Byte cmd, Byte seat, std::array<std::uint16_t, 4> args) {
         Packet p = LinkTest::MakePacket(cmd, seat, {args[0], args[1], args[2], args[3]});
@@ -38,7 +39,8 @@ protected:
 // Command and four arguments of a 272-byte packet.
 std::array<int, 5> Header(const std::vector<std::uint8_t>& b, std::size_t at) {
     std::array<int, 5> r{b[at + 2] << 8 | b[at + 3], 0, 0, 0, 0};
-    for (int j = 0; j <= 3; ++j) r[j + 1] = b[at + 8 + 2 * j] << 8 | b[at + 9 + 2 * j];
+    for (int j = 0; j <= 3; ++j)
+        r[j + 1] = b[at + 8 + 2 * j] << 8 | b[at + 9 + 2 * j];
     return r;
 }
 

@@ -29,7 +29,9 @@ protected:
     }
 };
 
-std::vector<Integer> Images(std::initializer_list<int> l) { return std::vector<Integer>(l.begin(), l.end()); }
+std::vector<Integer> Images(std::initializer_list<int> l) {
+    return std::vector<Integer>(l.begin(), l.end());
+}
 
 // Own hands, pictures 20 + slot: 4 and 5 are 8筒 1..2, 6 4万, 7 8 more 筒, 9 6万, 10.. 条.
 TEST_F(OwnMeldTest, EachConfirmedClaimLaysItsMeldAndClosesUpTheRun) {
@@ -44,7 +46,8 @@ TEST_F(OwnMeldTest, EachConfirmedClaimLaysItsMeldAndClosesUpTheRun) {
         int f, cc, me;
         std::function<void()> more;
     } cases[] = {
-        {"chi 4万 6万 on 5万, pair in slots 6 and 9", 4,
+        {"chi 4万 6万 on 5万, pair in slots 6 and 9",
+         4,
          {0x81, 0x82, 0x44, 0x83, 0x84, 0x46, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27},
          [&] {
              DiscardInPlay(0x45, 100, 1);
@@ -52,7 +55,12 @@ TEST_F(OwnMeldTest, EachConfirmedClaimLaysItsMeldAndClosesUpTheRun) {
              c.table.MyChiArg[1] = 9;
              SendChi(c, 6, 9);
          },
-         OpChi, {0x44, 0x45, 0x46}, Images({24, 25, 27, 28, 30, 31, 32, 33, 34, 35, 36}), 7, 11, 6,
+         OpChi,
+         {0x44, 0x45, 0x46},
+         Images({24, 25, 27, 28, 30, 31, 32, 33, 34, 35, 36}),
+         7,
+         11,
+         6,
          [&] {
              // Shown in the confirmation's order, not the claim's (4, 6, 5).
              ExpectMeldTile(1, PictureIndex(0, 0x44));
@@ -60,26 +68,40 @@ TEST_F(OwnMeldTest, EachConfirmedClaimLaysItsMeldAndClosesUpTheRun) {
              ExpectMeldTile(3, PictureIndex(0, 0x46));
              EXPECT_EQ(c.table.SeatView[0].Slot[3].ImageIndex, 100);
          }},
-        {"peng 5筒, pair in slots 6 and 7", 4,
+        {"peng 5筒, pair in slots 6 and 7",
+         4,
          {0x81, 0x82, 0x85, 0x85, 0x84, 0x86, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27},
          [&] {
              DiscardInPlay(0x85, 100, 2);
              SendPeng(c, 0x85);
          },
-         OpPeng, {0x85, 0x85, 0x85}, Images({24, 25, 28, 29, 30, 31, 32, 33, 34, 35, 36}), 7, 11, 6,
+         OpPeng,
+         {0x85, 0x85, 0x85},
+         Images({24, 25, 28, 29, 30, 31, 32, 33, 34, 35, 36}),
+         7,
+         11,
+         6,
          [&] {
-             for (int s = 1; s <= 3; ++s) ExpectMeldTile(s, PictureIndex(0, 0x85));
+             for (int s = 1; s <= 3; ++s)
+                 ExpectMeldTile(s, PictureIndex(0, 0x85));
          }},
-        {"kong on 5筒 with slots 8..10", 4,
+        {"kong on 5筒 with slots 8..10",
+         4,
          {0x81, 0x82, 0x83, 0x84, 0x85, 0x85, 0x85, 0x86, 0x21, 0x22, 0x23, 0x24, 0x25},
          [&] {
              DiscardInPlay(0x85, 100, 3);
              c.table.MyKongArg[0] = 8;
              SendKong(c, 8);
          },
-         OpKong, {0x85, 0x85, 0x85}, Images({24, 25, 26, 27, 31, 32, 33, 34, 35, 36}), 7, 10, 6,
+         OpKong,
+         {0x85, 0x85, 0x85},
+         Images({24, 25, 26, 27, 31, 32, 33, 34, 35, 36}),
+         7,
+         10,
+         6,
          [&] {
-             for (int s = 1; s <= 3; ++s) EXPECT_TRUE(ShowsFace(Mj(c.table.SeatView[0].Slot[s].ImageIndex), PictureIndex(0, 0x85)));
+             for (int s = 1; s <= 3; ++s)
+                 EXPECT_TRUE(ShowsFace(Mj(c.table.SeatView[0].Slot[s].ImageIndex), PictureIndex(0, 0x85)));
              // The discard lies raised on the middle meld tile.
              const plat::Image& q = Mj(100);
              EXPECT_FLOAT_EQ(q.Left(), Mj(c.table.SeatView[0].Slot[2].ImageIndex).Left());
@@ -88,13 +110,19 @@ TEST_F(OwnMeldTest, EachConfirmedClaimLaysItsMeldAndClosesUpTheRun) {
              EXPECT_FLOAT_EQ(q.Height(), 60);
              EXPECT_TRUE(ShowsFace(q, PictureIndex(0, 0x85)));
          }},
-        {"concealed kong 7条 of slots 8..11", 4,
+        {"concealed kong 7条 of slots 8..11",
+         4,
          {0x81, 0x82, 0x83, 0x84, 0x27, 0x27, 0x27, 0x27, 0x85, 0x86, 0x87, 0x88, 0x89, 0x11},
          [&] {
              c.table.MyKongArg[0] = 8;
              SendConcealedKong(c, 8);
          },
-         OpConcealedKong, {0x27, 0x27, 0x27}, Images({24, 25, 26, 27, 32, 33, 34, 35, 36, 37}), 7, 10, 6,
+         OpConcealedKong,
+         {0x27, 0x27, 0x27},
+         Images({24, 25, 26, 27, 32, 33, 34, 35, 36, 37}),
+         7,
+         10,
+         6,
          [&] {
              for (int s = 1; s <= 3; ++s) {
                  const plat::Image& p = Mj(c.table.SeatView[0].Slot[s].ImageIndex);
@@ -106,7 +134,8 @@ TEST_F(OwnMeldTest, EachConfirmedClaimLaysItsMeldAndClosesUpTheRun) {
              EXPECT_FLOAT_EQ(Mj(31).Top(), 564 - 18);
              EXPECT_TRUE(ShowsFace(Mj(31), PictureIndex(0, 0x27)));
          }},
-        {"added kong 2条 from slot 9", 7,
+        {"added kong 2条 from slot 9",
+         7,
          {0x81, 0x82, 0x22, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x11, 0x12},
          [&] {
              SeatViewRec& sv = c.table.SeatView[0];
@@ -118,7 +147,12 @@ TEST_F(OwnMeldTest, EachConfirmedClaimLaysItsMeldAndClosesUpTheRun) {
              c.table.MyKongArg[0] = 9;
              SendAddKong(c, 9);
          },
-         OpAddedKong, {0, 0, 0x22}, Images({27, 28, 30, 31, 32, 33, 34, 35, 36, 37}), 7, 10, 6,
+         OpAddedKong,
+         {0, 0, 0x22},
+         Images({27, 28, 30, 31, 32, 33, 34, 35, 36, 37}),
+         7,
+         10,
+         6,
          [&] {
              EXPECT_EQ(c.table.LastTile, 0x22);
              EXPECT_EQ(c.table.LastTileImage, 29);
@@ -156,14 +190,16 @@ TEST_F(SmallOwnMeldTest, TheMeldStepsAndStandingWidthsScale) {
     OwnHand(4, {0x81, 0x82, 0x44, 0x83, 0x84, 0x46, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27});
     SeatViewRec& sv = c.table.SeatView[0];
     // Re-stand the pictures at the small standing width (38).
-    for (int s = 4; s <= 16; ++s) Mj(20 + s).Move(sv.HandLeft + 38.0f * s, sv.HandTop, 38, 61);
+    for (int s = 4; s <= 16; ++s)
+        Mj(20 + s).Move(sv.HandLeft + 38.0f * s, sv.HandTop, 38, 61);
     DiscardInPlay(0x45, 100, 1);
     c.table.MyChiArg[0] = 6;
     c.table.MyChiArg[1] = 9;
     SendChi(c, 6, 9);
     Call(OpChi, 0, {0x44, 0x45, 0x46});
     EXPECT_EQ(c.table.TileWidth[0], 38);
-    for (int s = 7; s <= 17; ++s) EXPECT_FLOAT_EQ(Mj(sv.Slot[s].ImageIndex).Left(), sv.HandLeft + 38.0f * s) << s;
+    for (int s = 7; s <= 17; ++s)
+        EXPECT_FLOAT_EQ(Mj(sv.Slot[s].ImageIndex).Left(), sv.HandLeft + 38.0f * s) << s;
     // Meld size 35 x 47; steps of 35 - 2 x 0.78125.
     const plat::Image& m1 = Mj(sv.Slot[1].ImageIndex);
     EXPECT_FLOAT_EQ(m1.Left(), sv.HandLeft + 2 * (35 - 2 * 0.78125f));
@@ -193,7 +229,8 @@ TEST_F(OwnMeldTest, AConfirmationOtherThanTheClaimSentIsLaidFromItsOwnTiles) {
     c.table.MyKongArg[0] = 11;
     Call(OpPeng, 0, {0x85, 0x85, 0x85});
     EXPECT_EQ(RunImages(0), Images({24, 25, 28, 29, 30, 31, 32, 33, 34, 35, 36}));
-    for (int s = 1; s <= 3; ++s) ExpectMeldTile(s, PictureIndex(0, 0x85));
+    for (int s = 1; s <= 3; ++s)
+        ExpectMeldTile(s, PictureIndex(0, 0x85));
     EXPECT_EQ(c.table.SeatView[0].Slot[3].ImageIndex, 100);
 
     // An exposed kong whose chosen slot no longer holds the tile.

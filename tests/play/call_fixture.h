@@ -20,7 +20,8 @@ protected:
         ResetGameState(c);
         c.table.SeatView[0].SeatFlag = 4;
         for (int v = 0; v <= 3; ++v)
-            for (int k = 0; k <= 26; ++k) c.table.KongTable(v, k) = 0;
+            for (int k = 0; k <= 26; ++k)
+                c.table.KongTable(v, k) = 0;
         c.table.KongDraws = 0;
         c.table.MyChiArg.Fill(0);
         c.table.MyKongArg.Fill(0);
@@ -46,9 +47,15 @@ protected:
         for (int s = sv.FirstConcealed; s < sv.FirstConcealed + n; ++s) {
             plat::Image& p = Mj(sv.Slot[s].ImageIndex);
             switch (view) {
-            case 1: p.Move(sv.HandLeft - 5.0f * s, sv.HandTop + 0.5f * tw * s, tw, th); break;
-            case 2: p.Move(sv.HandLeft - tw * s, sv.HandTop, tw, th); break;
-            default: p.Move(sv.HandLeft - 5.0f * (s + 1), sv.HandTop - 0.5f * tw * (s + 1), tw, th); break;
+            case 1:
+                p.Move(sv.HandLeft - 5.0f * s, sv.HandTop + 0.5f * tw * s, tw, th);
+                break;
+            case 2:
+                p.Move(sv.HandLeft - tw * s, sv.HandTop, tw, th);
+                break;
+            default:
+                p.Move(sv.HandLeft - 5.0f * (s + 1), sv.HandTop - 0.5f * tw * (s + 1), tw, th);
+                break;
             }
             ShowTileFace(c, sv.Slot[s].ImageIndex, static_cast<Integer>(36 * view + 7));
         }
@@ -63,13 +70,15 @@ protected:
     }
     void Call(Integer op, int view, std::array<Integer, 3> t) {
         CallTiles tiles;
-        for (int j = 0; j <= 2; ++j) tiles[j] = t[j];
+        for (int j = 0; j <= 2; ++j)
+            tiles[j] = t[j];
         ShowCall(c, op, SeatOfView(view), tiles);
     }
     std::vector<Integer> RunImages(int view) {
         const SeatViewRec& sv = c.table.SeatView[view];
         std::vector<Integer> out;
-        for (int s = sv.FirstConcealed; s < sv.FirstConcealed + sv.ConcealedCount; ++s) out.push_back(sv.Slot[s].ImageIndex);
+        for (int s = sv.FirstConcealed; s < sv.FirstConcealed + sv.ConcealedCount; ++s)
+            out.push_back(sv.Slot[s].ImageIndex);
         return out;
     }
 
@@ -85,10 +94,12 @@ protected:
         const TableState& t = c.table;
         for (int v = 0; v <= 3; ++v) {
             const SeatViewRec& sv = t.SeatView[v];
-            for (int k = 0; k <= 17; ++k) s.slots.push_back(sv.Slot[k]);
-            s.counters.insert(s.counters.end(), {sv.MeldEnd, sv.FirstConcealed, sv.ConcealedCount, t.TileWidth[v],
-                                                 t.TileHeight[v]});
-            for (int k = 0; k <= 26; ++k) s.counters.push_back(t.KongTable(v, k));
+            for (int k = 0; k <= 17; ++k)
+                s.slots.push_back(sv.Slot[k]);
+            s.counters.insert(s.counters.end(),
+                              {sv.MeldEnd, sv.FirstConcealed, sv.ConcealedCount, t.TileWidth[v], t.TileHeight[v]});
+            for (int k = 0; k <= 26; ++k)
+                s.counters.push_back(t.KongTable(v, k));
         }
         s.counters.insert(s.counters.end(), {t.KongDraws, t.WallTail, t.LastTile, t.LastTileImage, t.DrawFromFront,
                                              t.DiscardClaimed, t.Winner});

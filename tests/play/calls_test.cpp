@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,7 +57,7 @@ TEST_F(AnnounceTest, EachOperationShowsItsBubbleWordAndVoice) {
         int wordId; // 0: the word picture is hidden
         std::string voice;
     } cases[] = {
-        {OpChi, 1, 0, "v2711201.wav"},   // VoiceId of view 1 is "1"
+        {OpChi, 1, 0, "v2711201.wav"}, // VoiceId of view 1 is "1"
         {OpPeng, 2, 184, "v2721202.wav"},
         {OpKong, 3, 185, "v2731203.wav"},
         {OpConcealedKong, 1, 186, "v2711203.wav"},
@@ -69,14 +69,17 @@ TEST_F(AnnounceTest, EachOperationShowsItsBubbleWordAndVoice) {
         NewHand();
         // Another call's word and bubble are still up.
         f.Words.SetPicture(DecodeResourcePicture(184, "GIF"));
-        for (int i = 0; i <= 2; ++i) f.Speak[i].SetVisible(true);
+        for (int i = 0; i <= 2; ++i)
+            f.Speak[i].SetVisible(true);
         OtherHand(k.view, 13, 40);
-        c.table.SeatView[k.view].ConcealedCount = static_cast<Integer>(k.op == OpAddedKong || k.op == OpConcealedKong ? 14 : 13);
+        c.table.SeatView[k.view].ConcealedCount =
+            static_cast<Integer>(k.op == OpAddedKong || k.op == OpConcealedKong ? 14 : 13);
         if (k.op == OpAddedKong || k.op == OpConcealedKong) c.table.SeatView[k.view].Slot[17] = {SlotConcealed, 0, 57};
         DiscardInPlay(0x25, 100, (k.view + 1) & 3);
         c.link.HuKind.Fill(0);
         Heard();
-        Call(k.op, k.view, k.op == OpAddedKong ? std::array<Integer, 3>{0, 0, 0x25} : std::array<Integer, 3>{0x25, 0x25, 0x25});
+        Call(k.op, k.view,
+             k.op == OpAddedKong ? std::array<Integer, 3>{0, 0, 0x25} : std::array<Integer, 3>{0x25, 0x25, 0x25});
 
         plat::Image& bubble = f.Speak[k.view - 1];
         EXPECT_TRUE(bubble.Visible());
@@ -117,12 +120,14 @@ TEST_F(AnnounceTest, WildConcealedKongsAndHuCodesPickTheirVoices) {
     Call(OpHu, 3, {0, 0, 0});
     EXPECT_EQ(Heard().back(), "v2731200010000.wav");
     // The own win: its voice only, no bubble, no effect.
-    for (int i = 0; i <= 2; ++i) f.Speak[i].SetVisible(false);
+    for (int i = 0; i <= 2; ++i)
+        f.Speak[i].SetVisible(false);
     Touch("v2701200010000.wav");
     OwnHand(4, {0x11, 0x11, 0x12, 0x12, 0x12, 0x13, 0x13, 0x13, 0x14, 0x14, 0x14, 0x15, 0x15, 0x15});
     Call(OpHu, 0, {0, 0, 0});
     EXPECT_EQ(Heard(), (std::vector<std::string>{"v2701200010000.wav"}));
-    for (int i = 0; i <= 2; ++i) EXPECT_FALSE(f.Speak[i].Visible());
+    for (int i = 0; i <= 2; ++i)
+        EXPECT_FALSE(f.Speak[i].Visible());
 
     // Sound off: nothing heard, the bubble still shows.
     c.sound.SoundOn = 0;
@@ -163,7 +168,8 @@ TEST_F(CallTest, AnotherSeatsPengIsLaidInItsOrientation) {
     // The lowest tile of the left hand ends in front: the run was brought forward in rising order.
     const auto& kids = f.Pic1.Children();
     auto z = [&](int im) { return std::find(kids.begin(), kids.end(), &f.MJ_Image[im]) - kids.begin(); };
-    for (int s = 7; s < 17; ++s) EXPECT_LT(z(sv.Slot[s].ImageIndex), z(sv.Slot[s + 1].ImageIndex));
+    for (int s = 7; s < 17; ++s)
+        EXPECT_LT(z(sv.Slot[s].ImageIndex), z(sv.Slot[s + 1].ImageIndex));
 }
 
 TEST_F(CallTest, AnotherSeatsChiKeepsItsSlotCodesAndTheTopSeatRunsLeftwards) {
@@ -200,7 +206,9 @@ TEST_F(CallTest, CallsTheTableCannotHoldAreRefusedBeforeAnythingChanges) {
              Hand(3, {0, 0}, 40);
              DiscardInPlay(0x21, 100, 2);
          },
-         OpPeng, 3, {0x21, 0x21, 0x21}},
+         OpPeng,
+         3,
+         {0x21, 0x21, 0x21}},
         {"a fifth own meld",
          [&] {
              SeatViewRec& sv = c.table.SeatView[0];
@@ -208,35 +216,51 @@ TEST_F(CallTest, CallsTheTableCannotHoldAreRefusedBeforeAnythingChanges) {
              OwnHand(16, {0x21, 0x21});
              DiscardInPlay(0x21, 100, 2);
          },
-         OpKong, 0, {0x21, 0x21, 0x21}},
+         OpKong,
+         0,
+         {0x21, 0x21, 0x21}},
         {"a fifth exposed kong of one seat",
          [&] {
              c.table.KongTable(2, 0) = 4;
              OtherHand(2, 13, 40);
              DiscardInPlay(0x21, 100, 1);
          },
-         OpKong, 2, {0x21, 0x21, 0x21}},
+         OpKong,
+         2,
+         {0x21, 0x21, 0x21}},
         {"a fifth added kong of one seat",
          [&] {
              c.table.KongTable(1, 9) = 4;
              OtherHand(1, 11, 40);
          },
-         OpAddedKong, 1, {0, 0, 0x21}},
+         OpAddedKong,
+         1,
+         {0, 0, 0x21}},
         {"a peng with no discard in play", [&] { OtherHand(1, 13, 40); }, OpPeng, 1, {0x21, 0x21, 0x21}},
         {"an exposed kong with no discard in play", [&] { OtherHand(3, 13, 40); }, OpKong, 3, {0x21, 0x21, 0x21}},
         {"an own win on a discard with none in play",
-         [&] { OwnHand(4, {0x21, 0x21, 0x22, 0x22, 0x22, 0x23, 0x23, 0x23, 0x24, 0x24, 0x24, 0x25, 0x25}); }, OpHu, 0,
+         [&] {
+             OwnHand(4, {0x21, 0x21, 0x22, 0x22, 0x22, 0x23, 0x23, 0x23, 0x24, 0x24, 0x24, 0x25, 0x25});
+         },
+         OpHu,
+         0,
          {0, 0, 0}},
         {"left aside counts past their places",
          [&] {
              c.table.SeatView[1].RedKongsAside = 5;
              OtherHand(1, 11, 40);
          },
-         OpAddedKong, 1, {0, 0, 0x21}},
-        {"a chi naming no tile", [&] {
+         OpAddedKong,
+         1,
+         {0, 0, 0x21}},
+        {"a chi naming no tile",
+         [&] {
              OtherHand(2, 13, 40);
              DiscardInPlay(0x45, 100, 1);
-         }, OpChi, 2, {0x44, 0, 0x46}},
+         },
+         OpChi,
+         2,
+         {0x44, 0, 0x46}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);

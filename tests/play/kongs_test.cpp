@@ -110,7 +110,8 @@ TEST_F(KongTest, AnAddedKongGoesOntoItsPengOrStaysWhereItWasWithoutOne) {
     SeatViewRec& sv = c.table.SeatView[1];
     sv.MeldEnd = 10;
     sv.FirstConcealed = 8;
-    for (int k = 5; k <= 7; ++k) sv.Slot[k] = {SlotPeng, 0x25, static_cast<Integer>(60 + k)};
+    for (int k = 5; k <= 7; ++k)
+        sv.Slot[k] = {SlotPeng, 0x25, static_cast<Integer>(60 + k)};
     OtherHand(1, 8, 20);
     Call(OpAddedKong, 1, {0, 0, 0x25});
     EXPECT_EQ(sv.ConcealedCount, 7);
@@ -177,7 +178,8 @@ TEST_F(KongTest, TheOwnExposedKongChangesTheCountersOnlyAfterLayingTheMeld) {
     EXPECT_EQ(c.table.KongTable(0, 0), 1);
     EXPECT_EQ(c.table.DrawFromFront, 0);
     // The kong tiles at the meld size, the discard on the middle one.
-    for (int s = 1; s <= 3; ++s) EXPECT_FLOAT_EQ(Mj(sv.Slot[s].ImageIndex).Width(), 45);
+    for (int s = 1; s <= 3; ++s)
+        EXPECT_FLOAT_EQ(Mj(sv.Slot[s].ImageIndex).Width(), 45);
     EXPECT_FLOAT_EQ(Mj(100).Top(), 564 - 18);
 }
 

@@ -12,7 +12,8 @@ class RevealTest : public CallTest {
 protected:
     void Reveal(int view, std::array<Integer, 4> a) {
         TileArgs t;
-        for (int i = 0; i <= 3; ++i) t[i] = a[i];
+        for (int i = 0; i <= 3; ++i)
+            t[i] = a[i];
         RevealHand(c, SeatOfView(view), t);
     }
     // Thirteen tiles of a seat in three messages of four and one of one (in Arg(3)).
@@ -20,7 +21,8 @@ protected:
         std::size_t i = 0;
         while (i < codes.size()) {
             std::array<Integer, 4> a{0, 0, 0, 0};
-            for (int j = 0; j <= 3 && i < codes.size(); ++j) a[3 - j] = codes[i++];
+            for (int j = 0; j <= 3 && i < codes.size(); ++j)
+                a[3 - j] = codes[i++];
             Reveal(view, a);
         }
     }
@@ -58,7 +60,8 @@ TEST_F(RevealTest, TilesAreCollectedFromArg3DownAndNothingShowsUntilTheLastHand)
 TEST_F(RevealTest, TheCompletingMessageLaysOutEveryHandSortedInItsOrientation) {
     SetUpHands();
     std::vector<float> lefts;
-    for (int s = 4; s <= 16; ++s) lefts.push_back(Mj(c.table.SeatView[3].Slot[s].ImageIndex).Left());
+    for (int s = 4; s <= 16; ++s)
+        lefts.push_back(Mj(c.table.SeatView[3].Slot[s].ImageIndex).Left());
     RevealAll(1, kHand);
     RevealAll(2, kHand);
     RevealAll(3, kHand);
@@ -75,7 +78,8 @@ TEST_F(RevealTest, TheCompletingMessageLaysOutEveryHandSortedInItsOrientation) {
         }
     }
     // Places kept.
-    for (int s = 4; s <= 16; ++s) EXPECT_FLOAT_EQ(Mj(c.table.SeatView[3].Slot[s].ImageIndex).Left(), lefts[s - 4]);
+    for (int s = 4; s <= 16; ++s)
+        EXPECT_FLOAT_EQ(Mj(c.table.SeatView[3].Slot[s].ImageIndex).Left(), lefts[s - 4]);
     // The own hand shows its faces lying (set 0) where it stands.
     for (int s = 4; s <= 16; ++s) {
         const SeatViewRec& own = c.table.SeatView[0];
@@ -101,7 +105,8 @@ TEST_F(RevealTest, TheWinnerKeepsItsLastTileAndGetsTheDiscardPerView) {
         c.table.Winner = static_cast<Integer>(k.view);
         std::vector<Integer> winning = kHand;
         winning.back() = 0x12; // arrives last, stays last
-        for (int v = 1; v <= 3; ++v) RevealAll(v, v == k.view ? winning : kHand);
+        for (int v = 1; v <= 3; ++v)
+            RevealAll(v, v == k.view ? winning : kHand);
         const SeatViewRec& sv = c.table.SeatView[k.view];
         EXPECT_EQ(sv.Slot[16].TileCode, 0x12);
         EXPECT_EQ(sv.Slot[4].TileCode, 0x81) << "the tiles before it sorted";
@@ -124,7 +129,8 @@ TEST_F(RevealTest, TheWinnerKeepsItsLastTileAndGetsTheDiscardPerView) {
     c.table.Winner = 2;
     std::vector<Integer> fourteen = kHand;
     fourteen.push_back(0x12);
-    for (int v = 1; v <= 3; ++v) RevealAll(v, fourteen);
+    for (int v = 1; v <= 3; ++v)
+        RevealAll(v, fourteen);
     EXPECT_FLOAT_EQ(Mj(110).Left(), 494);
     EXPECT_EQ(c.table.SeatView[2].Slot[17].TileCode, 0x12);
 }

@@ -34,7 +34,8 @@ protected:
             p[8 + 2 * j] = static_cast<Byte>(args[j] >> 8);
             p[9 + 2 * j] = static_cast<Byte>(args[j] & 0xFF);
         }
-        for (std::size_t i = 0; i < body.size(); ++i) p[static_cast<long>(16 + 2 * i)] = body[i];
+        for (std::size_t i = 0; i < body.size(); ++i)
+            p[static_cast<long>(16 + 2 * i)] = body[i];
         c.link.RecvPacket = p;
         DecodeHeader(p, c.link.RecvCommand);
         DispatchCommand(c, c.link.RecvCommand);
@@ -43,7 +44,8 @@ protected:
     }
     void Draw(Byte seat, Integer own = 0) { Dispatch(CmdDraw, seat, {0, 0, 0, static_cast<std::uint16_t>(own)}); }
     void Discard(Byte seat, Integer tile, bool fromInside = false) {
-        Dispatch(CmdDiscard, seat, {0, static_cast<std::uint16_t>(fromInside ? 1 : 0), 0, static_cast<std::uint16_t>(tile)});
+        Dispatch(CmdDiscard, seat,
+                 {0, static_cast<std::uint16_t>(fromInside ? 1 : 0), 0, static_cast<std::uint16_t>(tile)});
     }
     void Operation(Byte seat, Integer op, std::array<Integer, 3> t) {
         Dispatch(CmdOperation, seat,
@@ -63,7 +65,8 @@ protected:
         std::size_t i = 0;
         while (i < codes.size()) {
             std::array<std::uint16_t, 4> a{0, 0, 0, 0};
-            for (int j = 0; j <= 3 && i < codes.size(); ++j) a[3 - j] = static_cast<std::uint16_t>(codes[i++]);
+            for (int j = 0; j <= 3 && i < codes.size(); ++j)
+                a[3 - j] = static_cast<std::uint16_t>(codes[i++]);
             Dispatch(CmdRevealHand, seat, a);
         }
     }
@@ -81,8 +84,10 @@ protected:
             ASSERT_LE(sv.MeldEnd, 17) << "view " << v;
             ASSERT_LE(sv.MeldEnd - meldEnd0 + sv.ConcealedCount, 18) << "view " << v;
             std::vector<int> slots;
-            for (int s = firstMeld; s <= sv.MeldEnd - 3; ++s) slots.push_back(s);
-            for (int s = sv.FirstConcealed; s < sv.FirstConcealed + sv.ConcealedCount; ++s) slots.push_back(s);
+            for (int s = firstMeld; s <= sv.MeldEnd - 3; ++s)
+                slots.push_back(s);
+            for (int s = sv.FirstConcealed; s < sv.FirstConcealed + sv.ConcealedCount; ++s)
+                slots.push_back(s);
             for (int s : slots) {
                 const Integer im = sv.Slot[s].ImageIndex;
                 ASSERT_GE(im, 0) << "view " << v << " slot " << s;
@@ -162,7 +167,8 @@ TEST_F(ScriptedHandTest, AWholeHandKeepsTheTableConsistentAfterEveryStep) {
     EXPECT_EQ(c.table.Winner, 1);
 
     step = "reveals";
-    std::vector<Integer> pool = {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x29, 0x31 - 0x10};
+    std::vector<Integer> pool = {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x21,
+                                 0x22, 0x23, 0x24, 0x25, 0x26, 0x29, 0x31 - 0x10};
     auto hand = [&](int v) {
         return std::vector<Integer>(pool.begin(), pool.begin() + c.table.SeatView[v].ConcealedCount);
     };
@@ -170,7 +176,8 @@ TEST_F(ScriptedHandTest, AWholeHandKeepsTheTableConsistentAfterEveryStep) {
     Reveal(kRight, right);
     Reveal(kTop, top);
     Reveal(kLeft, left);
-    for (int v = 1; v <= 3; ++v) EXPECT_EQ(c.table.SeatView[v].ConcealedCount, 0);
+    for (int v = 1; v <= 3; ++v)
+        EXPECT_EQ(c.table.SeatView[v].ConcealedCount, 0);
 
     const std::string png = std::string(QM_BINARY_DIR) + "/scripted_hand.png";
     EXPECT_TRUE(f.SaveFramePng(png));

@@ -18,7 +18,8 @@ protected:
         std::vector<std::array<int, 5>> out;
         for (const Packet& p : Sent()) {
             std::array<int, 5> r{p[2] << 8 | p[3], 0, 0, 0, 0};
-            for (int j = 0; j <= 3; ++j) r[j + 1] = p[8 + 2 * j] << 8 | p[9 + 2 * j];
+            for (int j = 0; j <= 3; ++j)
+                r[j + 1] = p[8 + 2 * j] << 8 | p[9 + 2 * j];
             out.push_back(r);
         }
         return out;
@@ -29,7 +30,8 @@ protected:
             f.Operation[i].SetEnabled(true);
             f.Gang[i].SetVisible(true);
         }
-        for (int i = 0; i <= 5; ++i) f.Chi[i].SetVisible(true);
+        for (int i = 0; i <= 5; ++i)
+            f.Chi[i].SetVisible(true);
         c.link.OpSent = 0;
         c.table.MayDiscard = -1;
     }
@@ -45,8 +47,10 @@ TEST_F(TimeoutMoveTest, OnTheOwnTurnAPassThenTheLastTileGoesToTheCentre) {
     ASSERT_EQ(q.size(), 2u);
     EXPECT_EQ(q[0], (std::array<int, 5>{CmdOperation, OpPass, 0, 0, 0}));
     EXPECT_EQ(q[1], (std::array<int, 5>{CmdDiscard, 0, 0, 0, 0x4013}));
-    for (int i = 0; i <= 4; ++i) EXPECT_FALSE(f.Operation[i].Visible() || f.Gang[i].Visible());
-    for (int i = 0; i <= 5; ++i) EXPECT_FALSE(f.Chi[i].Visible());
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_FALSE(f.Operation[i].Visible() || f.Gang[i].Visible());
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_FALSE(f.Chi[i].Visible());
     EXPECT_TRUE(SamePicture(f.Operation[4].Picture(), PictureId(c.pictures.OperationPictures[12])));
     EXPECT_EQ(c.link.OpSent, -1);
     EXPECT_EQ(c.table.MayDiscard, 0);
@@ -66,8 +70,8 @@ TEST_F(TimeoutMoveTest, OnTheOwnTurnAPassThenTheLastTileGoesToTheCentre) {
 TEST_F(TimeoutMoveTest, WhatGoesOutDependsOnTheHandAndTheAnswerAlreadySent) {
     const struct {
         const char* what;
-        int hand;     // concealed tiles
-        bool opSent;  // an answer went out in this prompt (a pass or a claim)
+        int hand;    // concealed tiles
+        bool opSent; // an answer went out in this prompt (a pass or a claim)
         std::function<void()> claim;
         std::vector<int> cmds;
     } cases[] = {
@@ -84,7 +88,8 @@ TEST_F(TimeoutMoveTest, WhatGoesOutDependsOnTheHandAndTheAnswerAlreadySent) {
         SCOPED_TRACE(k.what);
         NewHand();
         std::vector<Integer> codes = {0x85, 0x85, 0x85, 0x85};
-        while (static_cast<int>(codes.size()) < k.hand) codes.push_back(0x21);
+        while (static_cast<int>(codes.size()) < k.hand)
+            codes.push_back(0x21);
         codes.resize(static_cast<std::size_t>(k.hand));
         OwnHand(4, codes);
         DiscardInPlay(0x86, 110, 1);
@@ -97,7 +102,8 @@ TEST_F(TimeoutMoveTest, WhatGoesOutDependsOnTheHandAndTheAnswerAlreadySent) {
         const Snapshot before = Take();
         TimeoutDefaultAction(c);
         std::vector<int> cmds;
-        for (const auto& r : Queued()) cmds.push_back(r[0]);
+        for (const auto& r : Queued())
+            cmds.push_back(r[0]);
         EXPECT_EQ(cmds, k.cmds);
         EXPECT_EQ(c.link.OpSent, -1);
         if (k.cmds.empty() || k.cmds.back() != CmdDiscard) {

@@ -14,14 +14,15 @@ TEST(HuVoiceCodeTest, HexPerByteWithSharedVoicesMapped) {
         std::array<Byte, 4> kind;
         std::string code;
     } cases[] = {
-        {{0, 2, 0, 0}, "00010000"},       {{0, 2, 1, 0}, "00010100"},    {{0, 0x12, 0, 0}, "00110000"},
-        {{0, 2, 0x10, 0}, "00011000"},    {{0, 2, 0x11, 0}, "00011100"}, {{0, 0x12, 0x10, 0}, "00111000"},
-        {{0, 0x12, 1, 0}, "00110100"},    {{0x1A, 0, 0, 0}, "1A000000"}, {{0, 0x12, 0x11, 0}, "00121100"},
+        {{0, 2, 0, 0}, "00010000"},          {{0, 2, 1, 0}, "00010100"},    {{0, 0x12, 0, 0}, "00110000"},
+        {{0, 2, 0x10, 0}, "00011000"},       {{0, 2, 0x11, 0}, "00011100"}, {{0, 0x12, 0x10, 0}, "00111000"},
+        {{0, 0x12, 1, 0}, "00110100"},       {{0x1A, 0, 0, 0}, "1A000000"}, {{0, 0x12, 0x11, 0}, "00121100"},
         {{0xFF, 0xAB, 0x0C, 7}, "FFAB0C07"}, {{0, 1, 0, 0}, "00010000"},
     };
     for (const auto& k : cases) {
         plat::VbArray<Byte, 0, 3> h;
-        for (int i = 0; i <= 3; ++i) h[i] = k.kind[i];
+        for (int i = 0; i <= 3; ++i)
+            h[i] = k.kind[i];
         EXPECT_EQ(HuVoiceCode(h), k.code);
     }
 }
@@ -35,7 +36,8 @@ TEST_F(WinTest, TheFirstWinMarksTheWinnerOnceAndLaterWinsChangeNothing) {
     OtherHand(2, 14, 40);
     Call(OpHu, 2, {0, 0, 0});
     EXPECT_EQ(c.table.Winner, 2);
-    for (int v = 0; v <= 3; ++v) EXPECT_EQ(Name(v), v == 2 ? 0xFF : 0xFF00) << v;
+    for (int v = 0; v <= 3; ++v)
+        EXPECT_EQ(Name(v), v == 2 ? 0xFF : 0xFF00) << v;
 
     // A second winner in the same hand: its bubble, no mark, no tile moved.
     OwnHand(4, {0x21, 0x21, 0x22, 0x22, 0x22, 0x23, 0x23, 0x23, 0x24, 0x24, 0x24, 0x25, 0x25});

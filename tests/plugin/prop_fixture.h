@@ -30,7 +30,8 @@ using plat::VariantType;
 
 inline Variant LongsVariant(std::vector<long long> values) {
     VariantArray a(VariantType::Long, 0, static_cast<int>(values.size()));
-    for (std::size_t i = 0; i < values.size(); ++i) a.SetInt(static_cast<int>(i), values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        a.SetInt(static_cast<int>(i), values[i]);
     return Variant::Array(a);
 }
 
@@ -79,7 +80,8 @@ protected:
             args.push_back(std::move(value));
         }
         std::vector<Variant*> ptrs;
-        for (Variant& v : args) ptrs.push_back(&v);
+        for (Variant& v : args)
+            ptrs.push_back(&v);
         Control().Invoke("QmScript", ptrs);
     }
     void Fail(const std::string& member) {
@@ -90,7 +92,8 @@ protected:
         const Variant r = Control().Call("QmCalls");
         std::vector<std::string> out;
         const VariantArray& a = r.GetArray();
-        for (int i = 0; i < a.Count(); ++i) out.push_back(a.GetString(i));
+        for (int i = 0; i < a.Count(); ++i)
+            out.push_back(a.GetString(i));
         return out;
     }
     // Calls recorded of one member, by the start of their text.
@@ -106,7 +109,8 @@ protected:
     }
     std::vector<std::string> NewCalls() {
         std::vector<std::string> all = Calls();
-        return std::vector<std::string>(all.begin() + static_cast<long>(std::min(recordedBefore, all.size())), all.end());
+        return std::vector<std::string>(all.begin() + static_cast<long>(std::min(recordedBefore, all.size())),
+                                        all.end());
     }
 
     // The plug-in started with the scripted module: chests offered or not.

@@ -23,8 +23,11 @@ TEST_F(PropTest, StartHandsTheLaunchFieldsToInitdllAndTakesTheChestGeometry) {
     pos.SetInt(14, 420, 1);
     Script("Initdll", Variant::Boolean(true));
     Script("GetBaoInfo", Variant::Boolean(true),
-           {{0, Variant::Array(pos)}, {1, LongsVariant({512, 330})}, {4, LongsVariant({50, 4})},
-            {6, LongsVariant({60, 50})}, {8, LongsVariant({48, 40})}});
+           {{0, Variant::Array(pos)},
+            {1, LongsVariant({512, 330})},
+            {4, LongsVariant({50, 4})},
+            {6, LongsVariant({60, 50})},
+            {8, LongsVariant({48, 40})}});
     c.window.ScaleY = 0.78125f;
 
     EXPECT_TRUE(InitProp(c));
@@ -133,9 +136,10 @@ TEST_F(PropTest, TheUserInformationCommandStartsThePluginThroughItsHooks) {
     args.HasCredit = true;
     args.Sex = 1;
     EXPECT_FALSE(c.seats.Hooks.SetUserinfo(args));
-    EXPECT_EQ(CallsOf("SetUserinfo").at(0),
-              "SetUserinfo(String \"东家\", String \"east\", Integer 4, Integer 2, Boolean True, Integer 1, String \"\", "
-              "String \"\")");
+    EXPECT_EQ(
+        CallsOf("SetUserinfo").at(0),
+        "SetUserinfo(String \"东家\", String \"east\", Integer 4, Integer 2, Boolean True, Integer 1, String \"\", "
+        "String \"\")");
 }
 
 // ---- closing ----
@@ -179,7 +183,8 @@ TEST_F(PropTest, CloseTellsThePluginAndTakesItsPicturesAway) {
 
 TEST_F(PropTest, MessagesGoWholeToTheHistoryAndCutToTheTicker) {
     std::string text;
-    for (int i = 0; i < 60; ++i) text += (i % 2 ? "宝" : "a");
+    for (int i = 0; i < 60; ++i)
+        text += (i % 2 ? "宝" : "a");
     std::string arg = text;
     PropMessage(c, arg);
     EXPECT_EQ(history, Strings{text});
@@ -197,7 +202,8 @@ TEST_F(PropTest, MessagesGoWholeToTheHistoryAndCutToTheTicker) {
 
 TEST_F(PropTest, DisplayWidthCountsDoubleByteCharactersTwice) {
     const std::pair<const char*, int> cases[] = {{"", 0}, {"abc", 3}, {"请选择一个宝箱打开", 18}, {"a宝1", 4}};
-    for (const auto& [text, width] : cases) EXPECT_EQ(DisplayWidth(text), width) << text;
+    for (const auto& [text, width] : cases)
+        EXPECT_EQ(DisplayWidth(text), width) << text;
 }
 
 TEST_F(PropTest, ATimedLabelDisappearsAtItsLastTickAndAnUntimedOneStays) {

@@ -16,7 +16,8 @@ class ChestTest : public PropTest {
 protected:
     void SetUp() override {
         StartPlugin(true);
-        for (const char* m : {"ShowGif", "InitShowNext", "InitExit", "setbankstate"}) Script(m, Variant());
+        for (const char* m : {"ShowGif", "InitShowNext", "InitExit", "setbankstate"})
+            Script(m, Variant());
         PropBridgeState& P = c.prop;
         for (int i = 0; i <= ChestUpper; ++i) {
             P.ChestPos(i, 0) = 100 + 70 * (i % 5);
@@ -25,7 +26,8 @@ protected:
         P.ChestSize[0] = 60, P.ChestSize[1] = 50;
         P.ChestCentre[0] = 512, P.ChestCentre[1] = 330;
         P.PrizeSize[0] = 40, P.PrizeSize[1] = 40;
-        for (int v = 0; v <= 3; ++v) P.SeatPrizePos(v, 0) = 10 * v, P.SeatPrizePos(v, 1) = 600 - 100 * v;
+        for (int v = 0; v <= 3; ++v)
+            P.SeatPrizePos(v, 0) = 10 * v, P.SeatPrizePos(v, 1) = 600 - 100 * v;
         P.ChestLabelPos[0] = 500, P.ChestLabelPos[1] = 150;
         P.ChestTiming[0] = 50, P.ChestTiming[1] = 4;
         P.ChestPicture = plat::Picture::Solid(6, 5, {200, 100, 0, 255});
@@ -114,7 +116,8 @@ TEST_F(ChestTest, OtherSeatsGetRandomChestsOfTheirOwnGroups) {
     fake.random.Script({0.6, 0.375}); // 2.4 -> 2, 1.5 -> 2 (a half to the even one)
     StartChestRound(c);
     EXPECT_EQ(VisibleChests(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    for (int k = 0; k <= 9; ++k) EXPECT_FALSE(Chest(k).Enabled()) << k;
+    for (int k = 0; k <= 9; ++k)
+        EXPECT_FALSE(Chest(k).Enabled()) << k;
     EXPECT_EQ(c.prop.ChestChoice[1], 2);
     EXPECT_EQ(c.prop.ChestChoice[3], 7);
     EXPECT_EQ(c.prop.ChestChoice[0], -1);
@@ -127,7 +130,8 @@ TEST_F(ChestTest, OtherSeatsGetRandomChestsOfTheirOwnGroups) {
     EXPECT_TRUE(VisibleChests().empty());
     // Two lines for the coins, two further items: 4 lines of 30.
     EXPECT_EQ(f.LbProp.Height(), 120);
-    for (int i = 0; i < 4; ++i) Tick();
+    for (int i = 0; i < 4; ++i)
+        Tick();
     EXPECT_EQ(f.LbProp.Caption(), "左家20金币\r\n右家得到宝石\r\n右家得到金条");
     EXPECT_EQ(history, (Strings{"左家20金币", "右家得到宝石", "右家得到金条"}));
     EXPECT_EQ(VisibleChests(), (std::vector<int>{2, 7}));

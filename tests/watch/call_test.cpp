@@ -84,6 +84,15 @@ TEST_F(WatchCallTest, TheWatchedSeatsClaimsAndClaimsDuringTheRestoreAreLaidWitho
     EXPECT_EQ(c.table.SeatView[2].MeldEnd, 7);
 }
 
+TEST_F(WatchCallTest, APassIsNoCallAndIsNotAnnounced) {
+    HiddenRun(2, 13);
+    const std::uint64_t t0 = Now();
+    Call(2, OpPass, 0, 0, 0);
+    EXPECT_EQ(Now(), t0);
+    EXPECT_FALSE(f.Speak[1].Visible());
+    EXPECT_EQ(c.table.SeatView[2].ConcealedCount, 13);
+}
+
 TEST_F(WatchCallTest, CallWordsAndVoicesByOperation) {
     struct Row {
         Integer op, tile;
@@ -91,10 +100,10 @@ TEST_F(WatchCallTest, CallWordsAndVoicesByOperation) {
         std::string clip;
     };
     const Integer wild = 0x46;
-    for (const Row& r : {Row{OpChi, 0x23, 0, "01"}, Row{OpPeng, 0x23, 1, "02"}, Row{OpKong, 0x23, 2, "03"},
-                         Row{OpConcealedKong, wild, 3, "06"}, Row{OpAddedKong, 0x15, 4, "04"},
-                         Row{OpAddedKong, wild, 5, "05"}, Row{OpAddedKong, 0x23, 6, "03"}, Row{OpHu, 0x23, 7, "09"},
-                         Row{OpPass, 0x23, -1, ""}}) {
+    for (const Row& r :
+         {Row{OpChi, 0x23, 0, "01"}, Row{OpPeng, 0x23, 1, "02"}, Row{OpKong, 0x23, 2, "03"},
+          Row{OpConcealedKong, wild, 3, "06"}, Row{OpAddedKong, 0x15, 4, "04"}, Row{OpAddedKong, wild, 5, "05"},
+          Row{OpAddedKong, 0x23, 6, "03"}, Row{OpHu, 0x23, 7, "09"}, Row{OpPass, 0x23, -1, ""}}) {
         const CallWord w = CallWordOf(r.op, r.tile, wild);
         EXPECT_EQ(w.Entry, r.entry) << r.op << " " << r.tile;
         EXPECT_EQ(std::string(w.Clip), r.clip) << r.op << " " << r.tile;
@@ -113,10 +122,12 @@ TEST_F(WatchCallTest, TheFirstWinOfTheHandMarksTheWinnerRedAndTheOthersGreen) {
     Call(3, OpHu, 0, 0, 0);
     EXPECT_EQ(Now() - t0, 2000u);
     EXPECT_EQ(c.table.Winner, 3);
-    for (int i = 0; i <= 3; ++i) EXPECT_EQ(Score().ID[i].ForeColor(), i == 3 ? 0xFF : 0xFF00) << i;
+    for (int i = 0; i <= 3; ++i)
+        EXPECT_EQ(Score().ID[i].ForeColor(), i == 3 ? 0xFF : 0xFF00) << i;
     EXPECT_FALSE(Score().Visible());
     EXPECT_EQ(Images(3), before); // no tile laid; the right hand is restacked, each tile under the one before
-    for (std::size_t s = 0; s + 1 < before.size(); ++s) EXPECT_GT(Z(before[s]), Z(before[s + 1]));
+    for (std::size_t s = 0; s + 1 < before.size(); ++s)
+        EXPECT_GT(Z(before[s]), Z(before[s + 1]));
 
     Call(1, OpHu, 0, 0, 0);
     EXPECT_EQ(c.table.Winner, 3);
@@ -151,7 +162,7 @@ TEST_F(WatchCallTest, ALeftSeatsPengTakesItsFirstTwoTilesAndTheDiscardIntoTheTri
         EXPECT_FLOAT_EQ(p.Top(), sv.HandTop + j * 18);
     }
     EXPECT_FLOAT_EQ(Mj(24).Top(), sv.HandTop + 17.5f * 17); // the run's new last tile, at its standing place
-    EXPECT_EQ(pool.PoolLeft, poolLeft);                      // the discard left the top seat's pool
+    EXPECT_EQ(pool.PoolLeft, poolLeft);                     // the discard left the top seat's pool
 }
 
 TEST_F(WatchCallTest, AClaimTakesOneFromTheRightPoolCountOnlyWhenTheRightSeatDiscarded) {
@@ -171,13 +182,15 @@ TEST_F(WatchCallTest, TheShownHandsChiMovesTheTilesLeftOfTheFirstThreeBetweenTwo
     Hand(0, {0x81, 0x22, 0x85, 0x24, 0x89}, 60); // slots 4..8 on pictures 64..68
     DiscardInPlay(1, kDiscardImage, 0x23);
     const SeatViewRec& sv = c.table.SeatView[0];
-    for (int s = 4; s <= 8; ++s) Mj(60 + s).Move(sv.HandLeft + 48 * s, sv.HandTop);
+    for (int s = 4; s <= 8; ++s)
+        Mj(60 + s).Move(sv.HandLeft + 48 * s, sv.HandTop);
     Call(0, OpChi, 0x22, 0x24, 0x23);
     EXPECT_EQ(Run(0), (std::vector<Integer>{0x81, 0x85, 0x89}));
     EXPECT_EQ(sv.FirstConcealed, 7);
     EXPECT_EQ(sv.MeldEnd, 6);
     EXPECT_EQ(Images(0), (std::vector<Integer>{64, 66, 68}));
-    for (int s = 7; s <= 9; ++s) EXPECT_FLOAT_EQ(Mj(sv.Slot[s].ImageIndex).Left(), sv.HandLeft + 48 * s) << s;
+    for (int s = 7; s <= 9; ++s)
+        EXPECT_FLOAT_EQ(Mj(sv.Slot[s].ImageIndex).Left(), sv.HandLeft + 48 * s) << s;
     const std::vector<Integer> triple = {65, 67, kDiscardImage};
     const std::vector<Integer> codes = {0x22, 0x24, 0x23};
     for (int j = 1; j <= 3; ++j) {
@@ -234,7 +247,8 @@ TEST_F(WatchCallTest, AnotherSeatsConcealedKongShowsFourBacksAndItsExposedKongFo
     EXPECT_EQ(sv.ConcealedCount, 10);
     EXPECT_EQ(sv.FirstConcealed, 7);
     EXPECT_EQ(c.table.LastTileImage, 53);
-    for (Integer img : {40, 41, 42, 53}) EXPECT_TRUE(ShowsFace(Mj(img), 80)) << img;
+    for (Integer img : {40, 41, 42, 53})
+        EXPECT_TRUE(ShowsFace(Mj(img), 80)) << img;
     EXPECT_FLOAT_EQ(Mj(53).Left(), sv.HandLeft - 3 * 34);
     EXPECT_FLOAT_EQ(Mj(53).Top(), sv.HandTop - 18);
 
@@ -243,7 +257,8 @@ TEST_F(WatchCallTest, AnotherSeatsConcealedKongShowsFourBacksAndItsExposedKongFo
     Call(1, OpKong, 0x29, 0x29, 0x29);
     const SeatViewRec& left = c.table.SeatView[1];
     EXPECT_EQ(left.ConcealedCount, 10);
-    for (int j = 2; j <= 4; ++j) EXPECT_TRUE(ShowsFace(Mj(left.Slot[j].ImageIndex), 36 + 9 + 9 - 1));
+    for (int j = 2; j <= 4; ++j)
+        EXPECT_TRUE(ShowsFace(Mj(left.Slot[j].ImageIndex), 36 + 9 + 9 - 1));
     EXPECT_TRUE(ShowsFace(Mj(kDiscardImage), 36 + 9 + 9 - 1));
     EXPECT_FLOAT_EQ(Mj(kDiscardImage).Top(), Mj(left.Slot[3].ImageIndex).Top() - 18);
     EXPECT_GT(Z(kDiscardImage), Z(left.Slot[3].ImageIndex));
@@ -253,7 +268,8 @@ TEST_F(WatchCallTest, AnotherSeatsConcealedKongShowsFourBacksAndItsExposedKongFo
 
 TEST_F(WatchCallTest, TheShownHandAddsItsDrawnTileToItsPengOnTheMiddleTile) {
     SeatViewRec& sv = c.table.SeatView[0];
-    for (int j = 1; j <= 3; ++j) sv.Slot[j] = {SlotPeng, 0x22, static_cast<Integer>(80 + j)};
+    for (int j = 1; j <= 3; ++j)
+        sv.Slot[j] = {SlotPeng, 0x22, static_cast<Integer>(80 + j)};
     sv.MeldEnd = 6;
     sv.FirstConcealed = 7;
     Hand(0, {0x81, 0x85, 0x22}, 60); // slots 7..9, the drawn 2 条 half a tile apart
@@ -310,7 +326,8 @@ TEST_F(WatchCallTest, RedDragonsAndWildTilesLaidAsideAreRecordedExceptByTheTopSe
     HiddenRun(2, 13);
     Call(2, OpAddedKong, 0, 0, 0x15);
     EXPECT_EQ(c.table.SeatView[2].RedKongsAside, 1);
-    for (int k = 0; k <= 7; ++k) EXPECT_EQ(c.table.AsideImages(2, k), 0);
+    for (int k = 0; k <= 7; ++k)
+        EXPECT_EQ(c.table.AsideImages(2, k), 0);
 }
 
 // ---- operations that the hand cannot hold ----
@@ -323,12 +340,12 @@ TEST_F(WatchCallTest, AnOperationTheHandCannotHoldIsDroppedBeforeTheAnnouncement
     const SeatViewRec left = c.table.SeatView[1];
     const SeatViewRec own = c.table.SeatView[0];
     const std::uint64_t t0 = Now();
-    Call(1, OpChi, 0x22, 0x23, 0x24);       // nothing to claim
-    Call(1, OpAddedKong, 0, 0, 0x15);       // a fifth red dragon aside
-    Call(1, OpPeng, 0x22, 0x22, 0x00);      // a face that names no tile
+    Call(1, OpChi, 0x22, 0x23, 0x24);  // nothing to claim
+    Call(1, OpAddedKong, 0, 0, 0x15);  // a fifth red dragon aside
+    Call(1, OpPeng, 0x22, 0x22, 0x00); // a face that names no tile
     DiscardInPlay(2, kDiscardImage, 0x22);
-    Call(0, OpPeng, 0x22, 0x22, 0x22);      // the shown run has no adjacent pair
-    Call(0, OpChi, 0x22, 0x21, 0x23);       // nor the chi's second tile
+    Call(0, OpPeng, 0x22, 0x22, 0x22); // the shown run has no adjacent pair
+    Call(0, OpChi, 0x22, 0x21, 0x23);  // nor the chi's second tile
     Call(0, OpConcealedKong, 0x22, 0x22, 0x22);
     EXPECT_EQ(Now(), t0);
     EXPECT_TRUE(Same(c.table.SeatView[1], left));

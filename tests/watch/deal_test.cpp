@@ -18,7 +18,8 @@ TEST_F(WatchDealTest, ADealRoundLaysTheWatchedTilesFaceUpInSlotOrderAndRewritesT
     c.table.WallFront = 134;
     TileArgs a;
     const std::array<Integer, 4> codes = {0x129, 0x11, 0x85, 0x43}; // the first one with a high byte
-    for (int i = 0; i <= 3; ++i) a[i] = codes[i];
+    for (int i = 0; i <= 3; ++i)
+        a[i] = codes[i];
     WatchGiveTiles(c, SeatOfView(0), 4, a);
     const SeatViewRec& sv = c.table.SeatView[0];
     EXPECT_EQ(sv.ConcealedCount, 4);
@@ -44,13 +45,15 @@ TEST_F(WatchDealTest, ADealRoundLaysTheWatchedTilesFaceUpInSlotOrderAndRewritesT
 TEST_F(WatchDealTest, AHiddenWatchedHandShowsBacksButKeepsTheCodesAndNeverTurnsDown) {
     c.table.Player[0].ShowHand = 0;
     c.table.WildTile = -1;
-    for (int r = 0; r < 3; ++r) Give(0, 4, {0x21, 0x22, 0x23, 0x24});
+    for (int r = 0; r < 3; ++r)
+        Give(0, 4, {0x21, 0x22, 0x23, 0x24});
     const std::uint64_t t0 = Now();
     Give(0, 1, {0, 0, 0, 0x25});
     EXPECT_EQ(Now(), t0);
     const SeatViewRec& sv = c.table.SeatView[0];
     EXPECT_EQ(sv.Slot[16].TileCode, 0x25);
-    for (int s = 4; s <= 16; ++s) EXPECT_TRUE(ShowsFace(Mj(sv.Slot[s].ImageIndex), 7)) << s;
+    for (int s = 4; s <= 16; ++s)
+        EXPECT_TRUE(ShowsFace(Mj(sv.Slot[s].ImageIndex), 7)) << s;
 }
 
 struct TurnDownCase {
@@ -66,7 +69,8 @@ TEST_P(TurnDownTest, TheShownHandTurnsFaceDownForAMomentWhenTheDealEnds) {
     c.table.WildTile = -1;
     c.table.SeatView[0].Dealer = tc.dealer ? -1 : 0;
     c.restore.WatchTableReady = tc.ready ? -1 : 0;
-    for (int r = 0; r < 3; ++r) Give(0, 4, {0x21, 0x22, 0x23, 0x24});
+    for (int r = 0; r < 3; ++r)
+        Give(0, 4, {0x21, 0x22, 0x23, 0x24});
     std::uint64_t paused = 0;
     for (int n = 0; n < tc.singles; ++n) {
         const std::uint64_t t0 = Now();
@@ -125,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Back, ReplacementTest,
 
 TEST_F(WatchDealTest, TheOtherSeatsHandsLieFaceDownAlongTheirSides) {
     c.table.WallFront = 10;
-    for (int v : {3, 2, 1}) Give(v, 4);
+    for (int v : {3, 2, 1})
+        Give(v, 4);
     struct Row {
         int view;
         Integer firstImage;
@@ -143,9 +148,15 @@ TEST_F(WatchDealTest, TheOtherSeatsHandsLieFaceDownAlongTheirSides) {
             EXPECT_FLOAT_EQ(Mj(img).Height(), r.h);
             float left = 0, top = 0;
             switch (r.view) {
-            case 1: left = sv.HandLeft - 5.0f * j, top = sv.HandTop + 17.5f * j; break;
-            case 2: left = sv.HandLeft - 36.0f * j, top = sv.HandTop; break;
-            default: left = sv.HandLeft - 5.0f * (j + 1), top = sv.HandTop - 17.5f * (j + 1); break;
+            case 1:
+                left = sv.HandLeft - 5.0f * j, top = sv.HandTop + 17.5f * j;
+                break;
+            case 2:
+                left = sv.HandLeft - 36.0f * j, top = sv.HandTop;
+                break;
+            default:
+                left = sv.HandLeft - 5.0f * (j + 1), top = sv.HandTop - 17.5f * (j + 1);
+                break;
             }
             EXPECT_FLOAT_EQ(Mj(img).Left(), left) << r.view << " " << j;
             EXPECT_FLOAT_EQ(Mj(img).Top(), top) << r.view << " " << j;

@@ -60,9 +60,41 @@ INSTANTIATE_TEST_SUITE_P(Views, PoolStepTest,
                          ::testing::Values(PoolCase{0, 36, 0, 0, -32}, PoolCase{1, -5, 18, 43, 0},
                                            PoolCase{2, -30, 0, 0, 22}, PoolCase{3, -5, -18, -43, 0}));
 
+class SmallScreenDiscardTest : public WatchDiscardTest {
+protected:
+    float Scale() const override { return 0.78125f; }
+};
+
+TEST_F(SmallScreenDiscardTest, ThePoolStepsAreRoundedAsTheyAreStored) {
+    c.restore.WatchTableReady = 0;
+    for (int v : {0, 1})
+        HiddenRun(v, 13);
+    c.table.Player[0].ShowHand = 0;
+    struct Row {
+        int view;
+        float dLeft1, dTop1, dLeft8, dTop8, w;
+    };
+    // Bottom: 28 x 39, rows 25 higher. Left: 38 x 27, 14 down per tile, the next column 34 to the right.
+    for (const Row& r : {Row{0, 28, 0, 0, -25, 28}, Row{1, -5, 14, 34, 0, 38}}) {
+        const SeatViewRec& sv = c.table.SeatView[r.view];
+        const float left0 = sv.PoolLeft, top0 = sv.PoolTop;
+        std::vector<Integer> images;
+        for (int n = 0; n < 9; ++n) {
+            Discard(r.view, 0x23);
+            images.push_back(c.table.LastTileImage);
+        }
+        EXPECT_FLOAT_EQ(Laid(images[1]).left - left0, r.dLeft1) << r.view;
+        EXPECT_FLOAT_EQ(Laid(images[1]).top - top0, r.dTop1) << r.view;
+        EXPECT_FLOAT_EQ(Laid(images[8]).left - left0, r.dLeft8) << r.view;
+        EXPECT_FLOAT_EQ(Laid(images[8]).top - top0, r.dTop8) << r.view;
+        EXPECT_FLOAT_EQ(Mj(images[0]).Width(), r.w) << r.view;
+    }
+}
+
 TEST_F(WatchDiscardTest, APoolTileShowsItsFaceInTheViewsSetAtThePoolSizeAndTheStandingSizeFollows) {
     c.restore.WatchTableReady = 0;
-    for (int v = 1; v <= 3; ++v) HiddenRun(v, 13);
+    for (int v = 1; v <= 3; ++v)
+        HiddenRun(v, 13);
     struct Row {
         int view;
         float w, h;
@@ -70,7 +102,7 @@ TEST_F(WatchDiscardTest, APoolTileShowsItsFaceInTheViewsSetAtThePoolSizeAndTheSt
     };
     for (const Row& r : {Row{1, 48, 35, 35, 66}, Row{2, 30, 36, 37, 50}, Row{3, 48, 35, 35, 66}}) {
         const Integer last = c.table.SeatView[r.view].Slot[16].ImageIndex;
-        Discard(r.view, 0x47); // 7 万
+        Discard(r.view, 0x47);                            // 7 万
         EXPECT_EQ(c.table.LastTileImage, last) << r.view; // a face-down hand gives its last picture
         EXPECT_TRUE(ShowsFace(Mj(last), 36 * r.view + 9 * 2 + 7 - 1)) << r.view;
         EXPECT_FLOAT_EQ(Mj(last).Width(), r.w);
@@ -150,19 +182,24 @@ TEST_F(WatchDiscardTest, TheRightPoolStacksEachColumnOldestInFrontAndAPast24thEn
         Discard(3, 0x31 - 0x10);
         laid.push_back(c.table.LastTileImage);
     };
-    for (int n = 0; n < 8; ++n) discardOne();
-    for (int n = 0; n < 7; ++n) EXPECT_GT(Z(laid[n]), Z(laid[n + 1])) << n;
-    for (int n = 8; n < 25; ++n) discardOne();
+    for (int n = 0; n < 8; ++n)
+        discardOne();
+    for (int n = 0; n < 7; ++n)
+        EXPECT_GT(Z(laid[n]), Z(laid[n + 1])) << n;
+    for (int n = 8; n < 25; ++n)
+        discardOne();
     EXPECT_EQ(c.table.RightPoolCount, 25);
     EXPECT_EQ(c.table.RightPoolImages[23], laid[23]);
     EXPECT_FLOAT_EQ(Mj(laid[24]).Width(), 48); // the 25th still lies in the pool
-    for (int n = 16; n < 23; ++n) EXPECT_GT(Z(laid[n]), Z(laid[n + 1])) << n;
+    for (int n = 16; n < 23; ++n)
+        EXPECT_GT(Z(laid[n]), Z(laid[n + 1])) << n;
 }
 
 TEST_F(WatchDiscardTest, ADiscardThatIsNoTileOrComesFromAnEmptyHandChangesNothing) {
     HiddenRun(1, 3);
     const TableState before = c.table;
-    for (Integer bad : {0x00, 0x18, 0x1A, 0x30, 0x2A, 0x100}) Discard(1, bad);
+    for (Integer bad : {0x00, 0x18, 0x1A, 0x30, 0x2A, 0x100})
+        Discard(1, bad);
     c.table.SeatView[2].ConcealedCount = 0;
     Discard(2, 0x11);
     EXPECT_EQ(c.table.LastTile, before.LastTile);
@@ -238,8 +275,10 @@ TEST_F(EarlierDiscardTest, TheRightSeatsPoolStacksAsLiveDiscardsDoAndGoesPast24W
     // Entries 15 down to 8, then 16, were brought to the front last.
     auto img = [&](int n) { return c.table.RightPoolImages[n]; };
     EXPECT_GT(Z(img(16)), Z(img(8)));
-    for (int n = 8; n < 15; ++n) EXPECT_GT(Z(img(n)), Z(img(n + 1))) << n;
-    for (int n = 0; n < 7; ++n) EXPECT_GT(Z(img(n)), Z(img(n + 1))) << n;
+    for (int n = 8; n < 15; ++n)
+        EXPECT_GT(Z(img(n)), Z(img(n + 1))) << n;
+    for (int n = 0; n < 7; ++n)
+        EXPECT_GT(Z(img(n)), Z(img(n + 1))) << n;
     EXPECT_TRUE(ShowsFace(Mj(img(0)), 116));
 
     c.restore.EarlierDiscardCount[3] = 10;

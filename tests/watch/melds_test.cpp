@@ -25,7 +25,8 @@ TEST_P(ShownMeldTest, TheRunClosesUpAndEveryPictureMovesWithItsTile) {
     const MeldCase mc = GetParam();
     Hand(0, mc.run, 60);
     const SeatViewRec& sv = c.table.SeatView[0];
-    for (int s = 4; s < 4 + static_cast<int>(mc.run.size()); ++s) Mj(60 + s).Move(sv.HandLeft + 48 * s, sv.HandTop);
+    for (int s = 4; s < 4 + static_cast<int>(mc.run.size()); ++s)
+        Mj(60 + s).Move(sv.HandLeft + 48 * s, sv.HandTop);
     DiscardInPlay(1, 100, mc.t2);
     Call(0, mc.op, mc.t0, mc.t1, mc.t2);
     EXPECT_EQ(Run(0), mc.after);
@@ -44,12 +45,33 @@ INSTANTIATE_TEST_SUITE_P(
     Ops, ShownMeldTest,
     ::testing::Values(
         MeldCase{"ChiSideBySide", OpChi, {0x81, 0x22, 0x23, 0x85}, 0x22, 0x23, 0x24, {0x81, 0x85}, {1, 2, -1}, SlotChi},
-        MeldCase{"PengAfterAnEqualSingle", OpPeng, {0x22, 0x81, 0x22, 0x22, 0x85}, 0x22, 0x22, 0x22,
-                 {0x22, 0x81, 0x85}, {2, 3, -1}, SlotPeng},
-        MeldCase{"KongOnADiscard", OpKong, {0x11, 0x47, 0x47, 0x47, 0x85}, 0x47, 0x47, 0x47, {0x11, 0x85}, {1, 2, 3},
+        MeldCase{"PengAfterAnEqualSingle",
+                 OpPeng,
+                 {0x22, 0x81, 0x22, 0x22, 0x85},
+                 0x22,
+                 0x22,
+                 0x22,
+                 {0x22, 0x81, 0x85},
+                 {2, 3, -1},
+                 SlotPeng},
+        MeldCase{"KongOnADiscard",
+                 OpKong,
+                 {0x11, 0x47, 0x47, 0x47, 0x85},
+                 0x47,
+                 0x47,
+                 0x47,
+                 {0x11, 0x85},
+                 {1, 2, 3},
                  SlotExposedKong},
-        MeldCase{"ConcealedKongInTheMiddle", OpConcealedKong, {0x11, 0x12, 0x47, 0x47, 0x47, 0x47, 0x85, 0x89}, 0x47,
-                 0x47, 0x47, {0x11, 0x12, 0x85, 0x89}, {2, 3, 4}, SlotConcealedKong}),
+        MeldCase{"ConcealedKongInTheMiddle",
+                 OpConcealedKong,
+                 {0x11, 0x12, 0x47, 0x47, 0x47, 0x47, 0x85, 0x89},
+                 0x47,
+                 0x47,
+                 0x47,
+                 {0x11, 0x12, 0x85, 0x89},
+                 {2, 3, 4},
+                 SlotConcealedKong}),
     [](const ::testing::TestParamInfo<MeldCase>& i) { return std::string(i.param.name); });
 
 TEST_F(WatchTest, AShownKongsFourthTileIsTheClaimedDiscardOrTheHandsFourth) {

@@ -20,11 +20,13 @@ TEST_F(WatchTest, AWatchedTableInMidPlayRendersAndRoutesThroughTheDispatchersCal
     for (const auto& r : rounds)
         for (int v : {0, 3, 2, 1}) {
             TileArgs a;
-            for (int i = 0; i <= 3; ++i) a[i] = r[i];
+            for (int i = 0; i <= 3; ++i)
+                a[i] = r[i];
             // The dispatcher's call: the watcher procedures are linked in and reached without a hook.
             CallWatchGiveTiles(c, SeatOfView(v), 4, a);
         }
-    for (int v : {0, 3, 2, 1}) Give(v, 1, {0, 0, 0, 0x29});
+    for (int v : {0, 3, 2, 1})
+        Give(v, 1, {0, 0, 0, 0x29});
     EXPECT_EQ(c.table.SeatView[0].ConcealedCount, 13);
     const Integer pool[] = {0x13, 0x27, 0x48, 0x81, 0x16, 0x17, 0x34 - 0x10, 0x45, 0x88};
     for (int n = 0; n < 9; ++n)

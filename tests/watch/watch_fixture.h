@@ -18,8 +18,10 @@ namespace qm::test {
 
 class WatchTest : public PlayTest {
 protected:
+    // The table's scale: 1 for 1024 x 768, 0.78125 for an 800 x 600 screen.
+    virtual float Scale() const { return 1.0f; }
     void SetUp() override {
-        PlayTest::SetUp();
+        SetUpTable(Scale());
         c.link.Watching = -1;
         c.table.Player[0].ShowHand = -1;
         c.restore.WatchTableReady = -1;
@@ -32,7 +34,8 @@ protected:
     void Discard(int view, Integer tile) { WatchShowDiscard(c, SeatOfView(view), tile, c.table.LastTileImage); }
     void Give(int view, int count, std::array<Integer, 4> own = {0, 0, 0, 0}) {
         TileArgs a;
-        for (int i = 0; i <= 3; ++i) a[i] = own[i];
+        for (int i = 0; i <= 3; ++i)
+            a[i] = own[i];
         WatchGiveTiles(c, SeatOfView(view), static_cast<Byte>(count), a);
     }
     void Call(int view, Integer op, Integer t0, Integer t1, Integer t2) {

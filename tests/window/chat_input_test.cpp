@@ -202,6 +202,13 @@ TEST_F(ChatInputTest, TalkHidesOnItsLabelAndOnAltThenC) {
     EXPECT_EQ(c.window.AltCState[0], 0);
 }
 
+TEST_F(ChatInputTest, LeavingTheTableEmptiesTheHistory) {
+    History().AddItem("旧话");
+    ASSERT_TRUE(c.link.Hooks.ClearWindowForHall);
+    c.link.Hooks.ClearWindowForHall();
+    EXPECT_EQ(History().ListCount(), 0);
+}
+
 TEST_F(ChatInputTest, ReceivedLinesWrapIntoTheHistory) {
     ASSERT_TRUE(c.link.Hooks.AddChatHistory);
     std::string line;

@@ -67,7 +67,8 @@ struct Gembox {
 
 std::string Fold(const char* s) {
     std::string out(s ? s : "");
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -86,7 +87,9 @@ std::string StringOf(const qm_variant* v) {
     return std::string(p, n);
 }
 
-void SetString(qm_variant* v, const std::string& s) { gHost->set_string(v, s.data(), s.size()); }
+void SetString(qm_variant* v, const std::string& s) {
+    gHost->set_string(v, s.data(), s.size());
+}
 
 int32_t LongArray(qm_variant* v, const std::vector<int64_t>& values, int count1, int count2 = 0) {
     const int32_t lb[2] = {0, 0};
@@ -124,7 +127,8 @@ std::string Bitmap(int w, int h, std::uint32_t (*colour)(int x, int y, int w, in
     const int row = (w * 3 + 3) / 4 * 4;
     std::string b(54 + static_cast<std::size_t>(row) * h, '\0');
     auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     };
     b[0] = 'B';
     b[1] = 'M';
@@ -152,7 +156,7 @@ std::uint32_t ChestColour(int x, int y, int w, int h) {
     const bool lock = band && x > w * 2 / 5 && x < w * 3 / 5;
     const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
     if (lock) return 0x303030;
-    if (band || edge) return 0xE0B030; // gold fittings
+    if (band || edge) return 0xE0B030;          // gold fittings
     return y < h * 2 / 5 ? 0x8B4A1C : 0x6E3A14; // lid and body
 }
 
@@ -177,7 +181,9 @@ void QueueText(Gembox& g, const std::string& text) {
     Queue(g, std::move(e));
 }
 
-int Scaled(Gembox& g, int v) { return static_cast<int>(v * g.scale + (v >= 0 ? 0.5 : -0.5)); }
+int Scaled(Gembox& g, int v) {
+    return static_cast<int>(v * g.scale + (v >= 0 ? 0.5 : -0.5));
+}
 
 void QueueLabel(Gembox& g, const std::string& text) {
     Entry e;
@@ -218,8 +224,9 @@ int32_t GetBaoInfo(Gembox& g, qm_variant* const* a, int32_t n, qm_variant* resul
     const int32_t rc[] = {
         LongArray(a[0], pos, 15, 2),
         LongArray(a[1], {Scaled(g, 512), Scaled(g, 330)}, 2),
-        LongArray(a[2], {Scaled(g, 488), Scaled(g, 600), Scaled(g, 130), Scaled(g, 330), Scaled(g, 488), Scaled(g, 110),
-                         Scaled(g, 850), Scaled(g, 330)},
+        LongArray(a[2],
+                  {Scaled(g, 488), Scaled(g, 600), Scaled(g, 130), Scaled(g, 330), Scaled(g, 488), Scaled(g, 110),
+                   Scaled(g, 850), Scaled(g, 330)},
                   4, 2),
         LongArray(a[3], {Scaled(g, 512), Scaled(g, 200)}, 2),
         0,
@@ -255,7 +262,8 @@ int32_t GetSendBuff(Gembox& g, qm_variant* const* a, int32_t n, qm_variant*) {
     if (e.kind == 2) {
         const int32_t lb[1] = {0}, cnt[1] = {kPacketSize};
         gHost->set_array(a[2], QM_VT_BYTE, 1, lb, cnt);
-        for (int i = 0; i < kPacketSize; ++i) gHost->set_elem_int(a[2], i, 0, e.packet[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < kPacketSize; ++i)
+            gHost->set_elem_int(a[2], i, 0, e.packet[static_cast<std::size_t>(i)]);
     }
     if (e.kind == 1) {
         LongArray(a[4], {e.rect[0], e.rect[1], e.rect[2], e.rect[3]}, 4);
@@ -279,7 +287,8 @@ int32_t GetScoreInfo(Gembox& g, qm_variant* const* a, int32_t n, qm_variant* res
         const double coins = g.coins[static_cast<std::size_t>(v)];
         if (coins == 0) continue;
         const long long whole = static_cast<long long>(coins);
-        const std::string line = std::string("道具奖励") + (whole > 0 ? "+" : "") + std::to_string(whole) + "金币" + kItemColour;
+        const std::string line =
+            std::string("道具奖励") + (whole > 0 ? "+" : "") + std::to_string(whole) + "金币" + kItemColour;
         gHost->set_elem_string(a[0], v, 0, line.data(), line.size());
         gHost->set_elem_real(a[1], v, 0, coins);
         if (coins > 0) {
@@ -308,9 +317,9 @@ int32_t RecMsg(Gembox& g, qm_variant* const* a, int32_t n) {
     if (cmd == 46) {
         for (int s = 0; s < 4; ++s) {
             const std::size_t at = 16 + 4 * static_cast<std::size_t>(s);
-            const auto value = static_cast<int32_t>(static_cast<std::uint32_t>(p[at]) | (static_cast<std::uint32_t>(p[at + 1]) << 8) |
-                                                    (static_cast<std::uint32_t>(p[at + 2]) << 16) |
-                                                    (static_cast<std::uint32_t>(p[at + 3]) << 24));
+            const auto value = static_cast<int32_t>(
+                static_cast<std::uint32_t>(p[at]) | (static_cast<std::uint32_t>(p[at + 1]) << 8) |
+                (static_cast<std::uint32_t>(p[at + 2]) << 16) | (static_cast<std::uint32_t>(p[at + 3]) << 24));
             const int v = ViewOfSeatIndex(g, s);
             if (v >= 0) g.coins[static_cast<std::size_t>(v)] = value;
         }
@@ -319,7 +328,8 @@ int32_t RecMsg(Gembox& g, qm_variant* const* a, int32_t n) {
     }
     // A notice: command 44 or 45, or a chat packet carrying the item marker.
     std::size_t len = 0;
-    while (len < 200 && p[16 + len] != 0) ++len;
+    while (len < 200 && p[16 + len] != 0)
+        ++len;
     if (len == 0) return QM_OK;
     const std::string text = GbkToUtf8(std::string(reinterpret_cast<const char*>(p.data()) + 16, len));
     if (!text.empty()) QueueText(g, text);
@@ -413,7 +423,9 @@ int32_t Dispatch(Gembox& g, const std::string& m, qm_variant* const* a, int32_t 
     return QM_E_UNKNOWN_MEMBER;
 }
 
-void AddRef(qm_dispatch* self) { ++reinterpret_cast<Gembox*>(self)->refs; }
+void AddRef(qm_dispatch* self) {
+    ++reinterpret_cast<Gembox*>(self)->refs;
+}
 
 void Release(qm_dispatch* self) {
     auto* g = reinterpret_cast<Gembox*>(self);
