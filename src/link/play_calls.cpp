@@ -8,11 +8,11 @@
 namespace qm {
 
 namespace {
-// The hook when a test set one, else the procedure when its folder is linked in.
+// The hook when a test set one, else the procedure.
 template <typename Hook, typename Fn, typename... A> void Route(const Hook& hook, Fn* fn, Client& c, A&&... args) {
     if (hook) {
         hook(std::forward<A>(args)...);
-    } else if (fn != nullptr) {
+    } else {
         fn(c, std::forward<A>(args)...);
     }
 }
@@ -51,8 +51,8 @@ void CallShowSettlementSheet(Client& c) {
         c.link.Hooks.ShowSettlementSheet();
         return;
     }
-    if (&BuildSettlementText != nullptr) BuildSettlementText(c);
-    if (&ShowSettlement != nullptr) ShowSettlement(c);
+    BuildSettlementText(c);
+    ShowSettlement(c);
 }
 void CallClearPropShow(Client& c) {
     Route(c.link.Hooks.ClearPropShow, &ClearPropShow, c);

@@ -1,7 +1,6 @@
 // The procedures of own-table play, the watcher view, the settlement and the item plug-in bridge that the
-// dispatcher's commands call. They are built in other folders; each is declared here weak, so the client links
-// and runs before its folder provides it (the call then does nothing). The Call* wrappers run a test hook from
-// LinkHooks when one is set, else the real procedure when it is linked.
+// dispatcher's commands call. The Call* wrappers run a test hook from LinkHooks when one is set, else the real
+// procedure.
 #pragma once
 #include "platform/core/vb.h"
 #include "platform/core/vb_array.h"
@@ -17,22 +16,16 @@ struct Client;
 using TileArgs = plat::VbArray<Integer, 0, 3>;
 using CallTiles = plat::VbArray<Integer, 0, 2>;
 
-// Own-table play (ShowCall, RevealHand, TimeoutDefaultAction, OnTilesReceived, OnTileDiscarded) is in play/.
+} // namespace qm
 
-// ---- watcher view (src/watch) ----
-[[gnu::weak]] void WatchGiveTiles(Client& c, Byte seat, Byte count, TileArgs& tiles);
-[[gnu::weak]] void WatchShowDiscard(Client& c, Byte seat, Integer tile, Integer lastImage);
-[[gnu::weak]] void WatchShowCall(Client& c, Integer op, Byte seat, CallTiles& tiles);
+// The watcher headers include this one for the two array types above, so they come after them.
+#include "settle/prop_bridge.h"
+#include "settle/settlement.h"
+#include "watch/watch_call.h"
+#include "watch/watch_deal.h"
+#include "watch/watch_discard.h"
 
-// ---- settlement and item plug-in bridge (src/settle) ----
-[[gnu::weak]] void BuildSettlementText(Client& c);
-[[gnu::weak]] void ShowSettlement(Client& c);
-// The plug-in's members ClearPropShow, ClearUser(view) and InitShowEnd.
-[[gnu::weak]] void ClearPropShow(Client& c);
-[[gnu::weak]] void ClearUser(Client& c, Integer view);
-[[gnu::weak]] void InitShowEnd(Client& c);
-// Empties PropScore, PropLines and ChestData before the plug-in scores a hand.
-[[gnu::weak]] void ClearPropScoreData(Client& c);
+namespace qm {
 
 void CallOnTilesReceived(Client& c, Byte seat, Byte count, TileArgs& tiles);
 void CallOnTileDiscarded(Client& c, Byte seat, Integer tile, Integer lastImage);

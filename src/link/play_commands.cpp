@@ -16,14 +16,15 @@ namespace {
 constexpr int DealTilesFirst = 16;
 constexpr int CountdownByte = 100;
 
-// The deal's tile codes, reduced to their low byte.
+// The deal's tile codes, 16-bit little-endian.
 Integer DealTile(const Packet& p, int k) {
-    return p[DealTilesFirst + 2 * k];
+    return static_cast<Integer>(p[DealTilesFirst + 2 * k] | p[DealTilesFirst + 2 * k + 1] << 8);
 }
 
 bool CheckDeal(const Client&, const CommandRecord& cmd, const Packet& p) {
     const Integer n = cmd.Arg[1];
     if (n != 0 && n != 4 && n != 8 && n != 12) return false;
+    // A code with a high byte is no tile (128 or more would not even fit the Integer).
     for (int k = 0; k < n; ++k)
         if (!IsTileCode(DealTile(p, k))) return false;
     return true;

@@ -60,14 +60,14 @@ void ResetProxyBuffer(Client& c) {
     c.link.ProxyReadIndex = 0;
 }
 
-void ProxyConnect(Client& c) {
+void ProxyConnect(Client& c, bool keepRings) {
     LinkState& L = c.link;
     plat::WinsockControl& sock = Winsock1(c);
     L.InProxy = -1;
     L.LinkUp = false;
     L.ProxyStep = 0;
     ResetProxyBuffer(c);
-    ResetRings(c);
+    if (!keepRings) ResetRings(c);
     ++L.ConnectSeq;
     sock.SetRemoteHost(L.ProxyHost);
     sock.SetRemotePort(static_cast<std::int32_t>(L.ProxyPort));

@@ -57,7 +57,7 @@ void ReconnectServer(Client& c, LoginPacketBytes& packet) {
         L.LoginTaskTicks = 0;
     } else if (L.ProxyType == 5) {
         L.LoginTaskOn = false;
-        ProxyConnect(c);
+        ProxyConnect(c, true);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "play/sorting.h"
 #include "table/pictures.h"
 #include "table/tiles.h"
+#include "watch/watch_discard.h"
 #include "window/client.h"
 
 namespace qm {
@@ -117,7 +118,7 @@ void CompleteSequence(Client& c) {
         ShowWallBack(c, WallMod(static_cast<long>(t.WallBack) + 1));
     }
     ++r.WallTaken;
-    if (&WatchShowEarlierDiscards != nullptr) WatchShowEarlierDiscards(c);
+    WatchShowEarlierDiscards(c);
     r.WatchTableReady = -1;
     t.WallFront = front;
 }
@@ -366,6 +367,9 @@ void OnTableRestore(Client& c, CommandRecord& cmd) {
     if (L.MsgSeqCount == 1) {
         r.WallLimit = cmd.Arg[1];
         r.RestoreBackMin = cmd.Arg[3];
+        // Each sequence describes its hand from the current front of the wall; a count carried over from an
+        // earlier table would take pictures past the ones WallLimit accounts for.
+        r.WallTaken = 0;
     }
     if (r.WallLimit < cmd.Arg[1]) r.WallLimit = cmd.Arg[1];
     if (cmd.Arg[3] < r.RestoreBackMin) r.RestoreBackMin = cmd.Arg[3];

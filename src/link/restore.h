@@ -56,10 +56,6 @@ void RestoreLayMelds(Client& c, Integer view, RestoreLists& lists);
 void RestoreLayConcealed(Client& c, Integer view, const RestoreLists& lists);
 void RestoreRestackSide(Client& c, Integer view);
 
-// Lays every seat's earlier discards face down from EarlierDiscardCount. Built by the watcher view; declared
-// weak so the restore links before it exists (the discards are then not drawn).
-[[gnu::weak]] void WatchShowEarlierDiscards(Client& c);
-
 void RegisterRestoreCommands(CommandTable& t);
 
 } // namespace qm

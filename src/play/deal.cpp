@@ -1,5 +1,6 @@
 #include "play/deal.h"
 
+#include "link/dispatcher.h"
 #include "platform/core/runtime_error.h"
 #include "play/sorting.h"
 #include "table/arrange.h"
@@ -133,6 +134,12 @@ void OnTilesReceived(Client& c, Byte seat, Byte count, TileArgs& tiles) {
     {
         const SeatViewRec& sv = t.SeatView[v];
         if (sv.FirstConcealed + sv.ConcealedCount + count > HandSlots) return;
+    }
+    // The own tiles become faces and later travel back in a discard: each one named must be a tile.
+    if (v == 0) {
+        if (count != 1 && count != 4) return;
+        for (int i = count == 4 ? 0 : 3; i <= 3; ++i)
+            if (!IsTileCode(tiles[i] & 0xFF)) return;
     }
 
     LayDiscardIntoPool(c);

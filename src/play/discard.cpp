@@ -64,8 +64,9 @@ std::string DiscardVoiceClip(Integer tile) {
 void OnTileDiscarded(Client& c, Byte seat, Integer tile) {
     TableState& t = c.table;
     const int v = (SeatIndex(t.SeatView[0].SeatFlag) + 4 - SeatIndex(seat)) & 3;
-    // The flight from inside the hand needs a second tile to fly into the gap.
-    if (v != 0 && c.link.AnimateDiscards != 0 && t.SeatView[v].ConcealedCount < 2) return;
+    // Another seat discards one of its concealed tiles; the flight from inside the hand needs a second one to fly
+    // into the gap. Without them the picture taken would be a meld tile and the hand's count would go negative.
+    if (v != 0 && t.SeatView[v].ConcealedCount < (c.link.AnimateDiscards != 0 ? 2 : 1)) return;
 
     t.LastTile = tile;
     if (c.sound.SoundOn != 0) Speak(c, v, tile);

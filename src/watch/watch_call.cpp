@@ -440,8 +440,6 @@ void MarkWinner(Client& c, int view) {
 
 } // namespace
 
-void watchview::CallLinked() {}
-
 CallWord CallWordOf(Integer op, Integer tile, Integer wildTile) {
     switch (op) {
     case OpChi:

@@ -55,11 +55,6 @@ constexpr int PoolStacking(int view) {
     return view == 1 || view == 2 ? 0 : 1;
 }
 
-// Defined with the procedures of each file; WatchState's constructor calls them so those files are linked.
-void DealLinked();
-void DiscardLinked();
-void CallLinked();
-
 // The table picture box's size in its own units (its picture pixels).
 float TableWidth(MainForm& f);
 float TableHeight(MainForm& f);

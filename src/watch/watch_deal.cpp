@@ -144,8 +144,6 @@ void GiveHidden(Client& c, int view, int j, Byte count) {
 
 } // namespace
 
-void watchview::DealLinked() {}
-
 void WatchGiveTiles(Client& c, Byte seat, Byte count, TileArgs& tiles) {
     TableState& t = c.table;
     if (count != 1 && count != 4) return;

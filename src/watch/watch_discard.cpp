@@ -31,8 +31,6 @@ bool RunCanDiscard(const SeatViewRec& sv) {
 
 } // namespace
 
-void watchview::DiscardLinked() {}
-
 void WatchShowDiscard(Client& c, Byte seat, Integer tile, Integer /*lastImage*/) {
     TableState& t = c.table;
     if (!IsTile(tile)) return;

@@ -40,7 +40,7 @@ struct Client {
     PictureTables pictures; // resource ids of the table pictures by role (table/pictures.h)
     SoundState sound;       // sound file names, switches, the device and its one buffer (table/sound.h)
     SettleState settle;     // the settlement and hero windows, the plug-in's sheet lines (settle/settle_state.h)
-    WatchState watch;       // links the watcher procedures in (watch/watch_state.h)
+    WatchState watch;       // the watcher view keeps none of its own (watch/watch_state.h)
 
     // Forms. The window folder adds the others here (Score, Hero, Talk, huifu, VosSet, frmReconnect, ...).
     std::unique_ptr<MainForm> mainForm;

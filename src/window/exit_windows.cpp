@@ -49,7 +49,8 @@ FrmExit::FrmExit(plat::Desktop& desktop)
 }
 
 FrmOtherExit::FrmOtherExit(plat::Desktop& desktop)
-    : plat::Form(desktop, "frmOtherExit"), Label1(*this, "Label1"), imgOK(*this, "imgOK"), imgCancel(*this, "imgCancel") {
+    : plat::Form(desktop, "frmOtherExit"), Label1(*this, "Label1"), imgOK(*this, "imgOK"),
+      imgCancel(*this, "imgCancel") {
     SetCaption("提示");
     SetBorderless(true);
     SetShowInTaskbar(false);
@@ -104,7 +105,9 @@ void frmExit_Form_Load(Client& c) {
     x.Label2.SetVisible(c.link.HallInGame != 0 && c.link.Watching == 0);
 }
 
-void frmExit_pbCancel_Click(Client& c) { UnloadExitWindow(c); }
+void frmExit_pbCancel_Click(Client& c) {
+    UnloadExitWindow(c);
+}
 
 void frmExit_pbCloseMe_Click(Client& c) {
     LinkState& L = c.link;

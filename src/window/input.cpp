@@ -3,6 +3,8 @@
 #include "link/play_commands.h"
 #include "link/scheduler.h"
 #include "link/session_commands.h"
+#include "play/claim_options.h"
+#include "play/claims.h"
 #include "table/arrange.h"
 #include "table/general.h"
 #include "table/layout.h"
@@ -10,7 +12,6 @@
 #include "table/pictures.h"
 #include "table/sound.h"
 #include "window/client.h"
-#include "window/play_entry.h"
 #include "window/popups.h"
 
 namespace qm {
@@ -27,11 +28,14 @@ void Send(Client& c, Integer cmdNo, std::initializer_list<std::pair<int, Integer
     CommandRecord cmd;
     cmd.Cmd = cmdNo;
     cmd.Seat = c.table.SeatView[0].SeatFlag;
-    for (auto [i, v] : args) cmd.Arg[i] = v;
+    for (auto [i, v] : args)
+        cmd.Arg[i] = v;
     SendCommand(c, cmd);
 }
 
-void SendPass(Client& c) { Send(c, CmdOperation, {{0, OpPass}}); }
+void SendPass(Client& c) {
+    Send(c, CmdOperation, {{0, OpPass}});
+}
 
 void ResetClaimButton(Client& c, int b) {
     plat::Image& im = MainFormOf(c).Operation[b];
@@ -52,9 +56,13 @@ void StopTurnCountdown(Client& c) {
     HideCountdown(c);
 }
 
-bool OwnTurnShape(const SeatViewRec& me) { return me.ConcealedCount % 3 == 2; }
+bool OwnTurnShape(const SeatViewRec& me) {
+    return me.ConcealedCount % 3 == 2;
+}
 
-plat::Integer Scaled(double v, plat::Single s) { return plat::CInt(v * s); }
+plat::Integer Scaled(double v, plat::Single s) {
+    return plat::CInt(v * s);
+}
 
 } // namespace
 
@@ -74,7 +82,8 @@ void MJ_Image_MouseDown(Client& c, int index, int /*button*/) {
         SendPass(c);
         L.OpSent = -1;
     }
-    for (int b = 0; b <= 4; ++b) ResetClaimButton(c, b);
+    for (int b = 0; b <= 4; ++b)
+        ResetClaimButton(c, b);
 
     SeatViewRec& me = t.SeatView[0];
     // A hand that is not of the discarding shape still counts every tile at the server: only the pass goes out
@@ -91,14 +100,17 @@ void MJ_Image_MouseDown(Client& c, int index, int /*button*/) {
     tile.Move(tile.Left(), tile.Top(), w, h);
     ShowTileFace(c, static_cast<Integer>(index),
                  static_cast<Integer>(9 * SeatIndex(static_cast<Byte>(TileSuit(code))) + TileRank(code) - 1));
-    Send(c, CmdDiscard, {{1, static_cast<Integer>(slot != last ? 1 : 0)}, {3, static_cast<Integer>((code & 0xFFF) | DiscardTileFlag)}});
+    Send(
+        c, CmdDiscard,
+        {{1, static_cast<Integer>(slot != last ? 1 : 0)}, {3, static_cast<Integer>((code & 0xFFF) | DiscardTileFlag)}});
 
     t.LastTileImage = static_cast<Integer>(index);
     t.LastDiscarderView = 0;
     tile.Move((f.Pic1.ScaleWidth() - w) / 2, (f.Pic1.ScaleHeight() - h) / 2);
     tile.ZOrder(0);
 
-    for (int s = slot; s < last; ++s) me.Slot[s] = me.Slot[s + 1];
+    for (int s = slot; s < last; ++s)
+        me.Slot[s] = me.Slot[s + 1];
     me.Slot[last] = HandSlot{SlotEmpty, 0, -1};
     me.ConcealedCount = static_cast<Integer>(me.ConcealedCount - 1);
     t.TileWidth[0] = Scaled(48, sx);
@@ -135,7 +147,8 @@ void Operation_Click(Client& c, int index) {
     if (L.LoggedIn == 0 || L.OfferedOps[index] != 2 || L.InputState >= 1) return;
     MainForm& f = MainFormOf(c);
     L.InputState = 2;
-    for (int b = 0; b <= 4; ++b) L.OfferedOps[b] = 0;
+    for (int b = 0; b <= 4; ++b)
+        L.OfferedOps[b] = 0;
     LoadGifResource(c.pictures.OperationPictures[3 * index], "GIF", f.Operation[index]);
     f.Operation[index].SetEnabled(false);
     if (index <= 3) StopTurnCountdown(c);
@@ -143,30 +156,31 @@ void Operation_Click(Client& c, int index) {
     t.TileHeight[0] = Scaled(78, c.window.ScaleY);
     L.TimeoutCount = 0;
     auto hide = [&](std::initializer_list<int> buttons) {
-        for (int b : buttons) f.Operation[b].SetVisible(false);
+        for (int b : buttons)
+            f.Operation[b].SetVisible(false);
     };
     switch (index) {
     case 0:
         t.MayDiscard = 0;
         hide({1, 2, 3, 4});
         OwnVoice(c, "01");
-        if (ShowChiOptions) ShowChiOptions(c, t.LastTile);
+        ShowChiOptions(c, t.LastTile);
         break;
     case 1:
         t.MayDiscard = 0;
         hide({0, 1, 2, 3, 4});
         OwnVoice(c, "02");
-        if (SendPeng) SendPeng(c, static_cast<Byte>(t.LastTile));
+        SendPeng(c, static_cast<Byte>(t.LastTile));
         break;
     case 2:
         t.MayDiscard = 0;
         hide({0, 1, 3, 4});
         if (L.AllowedOps & OpConcealedKong) SortHand(c, 0, t.SeatView[0].ConcealedCount);
-        if (ShowKongOptions) ShowKongOptions(c);
+        ShowKongOptions(c);
         break;
     case 3:
         t.MayDiscard = 0;
-        if (SendHu) SendHu(c);
+        SendHu(c);
         hide({0, 1, 2, 3, 4});
         break;
     case 4:
@@ -178,7 +192,8 @@ void Operation_Click(Client& c, int index) {
             L.OpSent = -1;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     for (int b = 0; b <= 4; ++b) {
         LoadGifResource(c.pictures.OperationPictures[3 * b], "GIF", f.Operation[b]);
@@ -214,9 +229,12 @@ void Gang_Click(Client& c, int index) {
     OwnVoice(c, "03");
     t.MyKongArg[0] = t.MyKongArg[index];
     const Integer slot = t.MyKongArg[0];
-    if (kind == Added && SendAddKong) SendAddKong(c, slot);
-    if (kind == Concealed && SendConcealedKong) SendConcealedKong(c, slot);
-    if (kind == Exposed && SendKong) SendKong(c, slot);
+    if (kind == Added)
+        SendAddKong(c, slot);
+    else if (kind == Concealed)
+        SendConcealedKong(c, slot);
+    else
+        SendKong(c, slot);
 }
 
 void Chi_Click(Client& c, int index) {
@@ -226,7 +244,7 @@ void Chi_Click(Client& c, int index) {
     const int option = index / 2;
     t.MyChiArg[0] = t.MyChiArg[2 * option];
     t.MyChiArg[1] = t.MyChiArg[2 * option + 1];
-    if (SendChi) SendChi(c, t.MyChiArg[0], t.MyChiArg[1]);
+    SendChi(c, t.MyChiArg[0], t.MyChiArg[1]);
     for (int i = 0; i <= 5; ++i) {
         f.Chi[i].SetEnabled(false);
         f.Chi[i].SetVisible(false);
@@ -254,7 +272,8 @@ void operZ_Click(Client& c, int index) {
         break;
     }
     MainForm& f = MainFormOf(c);
-    for (int i = 0; i <= 2; ++i) f.operZ[i].SetVisible(false);
+    for (int i = 0; i <= 2; ++i)
+        f.operZ[i].SetVisible(false);
 }
 
 void operZ_MouseMove(Client& c, int index) {

@@ -6,7 +6,6 @@ namespace qm {
 
 struct Client;
 
-
 void MJ_Image_MouseDown(Client& c, int index, int button);
 void MJ_Image_MouseMove(Client& c, int index);
 void Operation_Click(Client& c, int index);

@@ -17,28 +17,53 @@ namespace qm {
 
 namespace {
 
-bool IsF1toF6(int key) { return key >= plat::vbKeyF1 && key <= plat::vbKeyF6; }
+bool IsF1toF6(int key) {
+    return key >= plat::vbKeyF1 && key <= plat::vbKeyF6;
+}
 
 // Runs each step; with `guarded` a failing step is skipped and the next one runs, without it the handler ends.
 void RunSteps(Client& c, const char* steps, bool guarded) {
     for (const char* s = steps; *s; ++s) {
         auto step = [&] {
             switch (*s) {
-            case 'A': c.link.BossKeyed = -1; break;
-            case 'B': UnloadWindow(c, Popup::Information); break;
-            case 'C': Hide(c, Popup::Talk); break;
-            case 'D': Hide(c, Popup::huifu); break;
-            case 'E': Hide(c, Popup::VosSet); break;
-            case 'F': UnloadExitWindow(c); break;
-            case 'G': Hide(c, Popup::Hero); break;
-            case 'H': Hide(c, Popup::Score); break;
-            case 'T': c.link.TurnLimit = static_cast<plat::Integer>(std::floor(c.platform.random->Rnd())); break;
+            case 'A':
+                c.link.BossKeyed = -1;
+                break;
+            case 'B':
+                UnloadWindow(c, Popup::Information);
+                break;
+            case 'C':
+                Hide(c, Popup::Talk);
+                break;
+            case 'D':
+                Hide(c, Popup::huifu);
+                break;
+            case 'E':
+                Hide(c, Popup::VosSet);
+                break;
+            case 'F':
+                UnloadExitWindow(c);
+                break;
+            case 'G':
+                Hide(c, Popup::Hero);
+                break;
+            case 'H':
+                Hide(c, Popup::Score);
+                break;
+            case 'T':
+                c.link.TurnLimit = static_cast<plat::Integer>(std::floor(c.platform.random->Rnd()));
+                break;
             case 'K':
                 if (PropStateOf(c) > 0) CallPropSetKeyDown(c, plat::vbKeyF1);
                 break;
-            case 'M': MainFormOf(c).SetWindowState(plat::vbMinimized); break;
-            case 'N': MinimizeHallWindow(c); break;
-            default: break;
+            case 'M':
+                MainFormOf(c).SetWindowState(plat::vbMinimized);
+                break;
+            case 'N':
+                MinimizeHallWindow(c);
+                break;
+            default:
+                break;
             }
         };
         if (!guarded) {

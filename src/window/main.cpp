@@ -18,9 +18,9 @@
 #include "platform/platform.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/display.h"
-#include "window/client.h"
 #include "settle/prop_bridge.h"
 #include "settle/settlement.h"
+#include "window/client.h"
 #include "window/main_window.h"
 #include "window/small_windows.h"
 
@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     process.SetArguments(args);
     // Other users can read /proc/PID/cmdline: the credential and the proxy password must not stay there.
     process.SetArgvScrubber([argc, argv] {
-        for (int i = 1; i < argc; ++i) std::memset(argv[i], 0, std::strlen(argv[i]));
+        for (int i = 1; i < argc; ++i)
+            std::memset(argv[i], 0, std::strlen(argv[i]));
     });
     plat::Random random(clock);
     plat::Shell shell;

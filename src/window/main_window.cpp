@@ -41,8 +41,6 @@ void WireMainForm(Client& c) {
     f.Pic2.OnKeyDown = [cp](int& key, int shift) { Pic2_KeyDown(*cp, key, shift); };
     f.Sysmsg.OnKeyDown = [cp](int i, int& key, int shift) { Sysmsg_KeyDown(*cp, i, key, shift); };
     f.Chat.OnKeyDown = [cp](int& key, int shift) { Chat_KeyDown(*cp, key, shift); };
-    f.Chat.OnGotFocus = [cp] { cp->window.ChatHasFocus = -1; };
-    f.Chat.OnLostFocus = [cp] { cp->window.ChatHasFocus = 0; };
 
     f.MJ_Image.OnMouseDown = [cp](int i, int b, int, float, float) { MJ_Image_MouseDown(*cp, i, b); };
     f.MJ_Image.OnMouseMove = [cp](int i, int, int, float, float) { MJ_Image_MouseMove(*cp, i); };
@@ -88,7 +86,8 @@ void InstallMainWindowHooks(Client& c) {
         UnloadExitWindow(*cp);
         UnloadOtherExitWindow(*cp);
         MainForm& f = form();
-        for (int i = 0; i <= 2; ++i) f.operZ[i].SetVisible(false);
+        for (int i = 0; i <= 2; ++i)
+            f.operZ[i].SetVisible(false);
         f.Words.SetVisible(false);
         f.Chat.SetText("");
         LoadGifResource(cp->pictures.ButtonPictures[4], "GIF", f.AnNiu[2]);

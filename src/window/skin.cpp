@@ -40,7 +40,8 @@ void PaintSkin(Client& c) {
         {W - 120, H - 120, 120, 120, 570, 3180, 120, 120},
     };
     if (!pic.Empty())
-        for (const Piece& p : pieces) f.PaintPicture(pic, p.dx, p.dy, p.dw, p.dh, p.sx, p.sy, p.sw, p.sh);
+        for (const Piece& p : pieces)
+            f.PaintPicture(pic, p.dx, p.dy, p.dw, p.dh, p.sx, p.sy, p.sw, p.sh);
 
     if (!f.Icon().Empty()) {
         k.ImgIcon.SetPicture(f.Icon());
@@ -128,6 +129,8 @@ void LbMove_MouseMove(Client& c) {
     RestoreChromePictures(c);
 }
 
-void MainForm_Form_MouseMove(Client& c) { RestoreChromePictures(c); }
+void MainForm_Form_MouseMove(Client& c) {
+    RestoreChromePictures(c);
+}
 
 } // namespace qm

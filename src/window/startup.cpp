@@ -131,7 +131,8 @@ std::optional<LaunchLine> ParseLaunchLine(const std::string& trimmed, std::strin
 
 void BuildLoginPacket(Client& c) {
     auto& p = c.link.LoginPacket; // index i holds byte i - 1
-    for (int i = 1; i <= PacketSize; ++i) p[i] = 0;
+    for (int i = 1; i <= PacketSize; ++i)
+        p[i] = 0;
     p[3 + 1] = static_cast<Byte>(CmdLogin);
     p[14 + 1] = 1;
     const std::string account = plat::Utf8ToGbk(c.table.SeatView[0].Account);
@@ -178,7 +179,8 @@ void FitToScreen(Client& c, int screenWidth, int screenHeight) {
         f.Zhuang.Move(45, 192);
         f.Time_Img.Move(6, 223);
         f.Number.Move(53, 224);
-        for (plat::ListBox* list : f.Sysmsg.Elements()) list->SetFontSize(8);
+        for (plat::ListBox* list : f.Sysmsg.Elements())
+            list->SetFontSize(8);
     } else {
         w.ScaleX = 1.0f;
         w.ScaleY = 1.0f;

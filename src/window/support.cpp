@@ -1,5 +1,6 @@
 // The window's own control set, the safe callers of the small windows and of the item plug-in's members.
 #include "link/link_hooks.h"
+#include "settle/prop_bridge.h"
 #include "table/design_pictures.h"
 #include "table/pictures.h"
 #include "window/client.h"
@@ -12,7 +13,9 @@ namespace qm {
 
 namespace {
 
-plat::Picture DesignPicture(int id) { return DecodeResourcePicture(id, design::DesignPictureType); }
+plat::Picture DesignPicture(int id) {
+    return DecodeResourcePicture(id, design::DesignPictureType);
+}
 
 void Holder(plat::Image& im, int id) {
     im.SetPicture(DesignPicture(id));
@@ -74,22 +77,30 @@ void Hide(Client& c, Popup which) {
 void UnloadWindow(Client& c, Popup which) {
     if (UnloadPopup) UnloadPopup(c, which);
 }
-bool IsVisible(Client& c, Popup which) { return PopupVisible ? PopupVisible(c, which) : false; }
+bool IsVisible(Client& c, Popup which) {
+    return PopupVisible ? PopupVisible(c, which) : false;
+}
 
-int PropStateOf(Client& c) { return AskHook<int>(c.link.Hooks.PropState, 0); }
+int PropStateOf(Client& c) {
+    return AskHook<int>(c.link.Hooks.PropState, 0);
+}
 void CallPropSetBankState(Client& c, int state) {
-    if (PropSetBankState) PropSetBankState(c, state);
+    PropSetBankState(c, state);
 }
 void CallPropUpdataMyProp(Client& c, bool on) {
-    if (PropUpdataMyProp) PropUpdataMyProp(c, on);
+    PropUpdataMyProp(c, on);
 }
 void CallPropFixBuffPos(Client& c) {
-    if (PropFixBuffPos) PropFixBuffPos(c);
+    PropFixBuffPos(c);
 }
 void CallReleasePropPlugin(Client& c) {
-    if (ReleasePropPlugin) ReleasePropPlugin(c);
+    ReleasePropPlugin(c);
 }
-void CallPropSetKeyDown(Client& c, int keyCode) { CallHook(c.link.Hooks.PropSetKeyDown, keyCode); }
-void CallCloseProp(Client& c, int mode) { CallHook(c.link.Hooks.CloseProp, mode); }
+void CallPropSetKeyDown(Client& c, int keyCode) {
+    CallHook(c.link.Hooks.PropSetKeyDown, keyCode);
+}
+void CallCloseProp(Client& c, int mode) {
+    CallHook(c.link.Hooks.CloseProp, mode);
+}
 
 } // namespace qm

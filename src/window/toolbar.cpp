@@ -26,16 +26,24 @@ void LoadButtonPicture(Client& c, int index, int entry) {
 }
 
 // Screen twips of a point of the table surface.
-float TableLeftTwips(Client& c) { return MainFormOf(c).Left() + MainFormOf(c).Pic1.Left(); }
-float TableTopTwips(Client& c) { return MainFormOf(c).Top() + MainFormOf(c).Pic1.Top(); }
+float TableLeftTwips(Client& c) {
+    return MainFormOf(c).Left() + MainFormOf(c).Pic1.Left();
+}
+float TableTopTwips(Client& c) {
+    return MainFormOf(c).Top() + MainFormOf(c).Pic1.Top();
+}
 
 // The place of a small window centred over the table, in screen twips.
 void ShowCentred(Client& c, Popup which, float width, float height) {
     MainForm& f = MainFormOf(c);
-    if (ShowPopupAt) ShowPopupAt(c, which, TableLeftTwips(c) + (f.Pic1.Width() - width) / 2, TableTopTwips(c) + (f.Pic1.Height() - height) / 2);
+    if (ShowPopupAt)
+        ShowPopupAt(c, which, TableLeftTwips(c) + (f.Pic1.Width() - width) / 2,
+                    TableTopTwips(c) + (f.Pic1.Height() - height) / 2);
 }
 
-bool Shown(Client& c, Popup which) { return IsVisible(c, which); }
+bool Shown(Client& c, Popup which) {
+    return IsVisible(c, which);
+}
 
 // The chat line as Enter sends it, without the flood guard of the chat box.
 void SendChat(Client& c) {
@@ -86,7 +94,8 @@ void ReadyOrLeave(Client& c) {
     cmd.Arg[3] = 1;
     SendCommand(c, cmd);
     if (L.ShufflePending != 0 && L.ShuffleMode != 0) {
-        for (int v = 0; v <= 3; ++v) c.table.SeatView[v].SeatFlag = 0;
+        for (int v = 0; v <= 3; ++v)
+            c.table.SeatView[v].SeatFlag = 0;
         StartSeatShuffle(c);
         L.ShufflePending = 0;
     }
@@ -100,7 +109,9 @@ int ButtonNormalPicture(const Client& c, int index) {
     return 2 * index + 2;
 }
 
-int ButtonHoverPicture(const Client& c, int index) { return ButtonNormalPicture(c, index) + 1; }
+int ButtonHoverPicture(const Client& c, int index) {
+    return ButtonNormalPicture(c, index) + 1;
+}
 
 void AnNiu_Click(Client& c, int index) {
     if (index < 0 || index > 8) return;
@@ -108,7 +119,9 @@ void AnNiu_Click(Client& c, int index) {
     if (index != 2 && c.window.AnNiuLocked[index]) return;
     MainForm& f = MainFormOf(c);
     switch (index) {
-    case 0: SendChat(c); break;
+    case 0:
+        SendChat(c);
+        break;
     case 1:
         if (Shown(c, Popup::Talk)) {
             Hide(c, Popup::Talk);
@@ -118,14 +131,18 @@ void AnNiu_Click(Client& c, int index) {
             if (ShowPopupAt) ShowPopupAt(c, Popup::Talk, left, top);
         }
         break;
-    case 2: ReadyOrLeave(c); break;
+    case 2:
+        ReadyOrLeave(c);
+        break;
     case 3:
         if (Shown(c, Popup::VosSet)) {
             Hide(c, Popup::VosSet);
         } else {
             plat::Image& b = f.AnNiu[3];
             const float upp = 15.0f; // table pixels to twips
-            if (ShowPopupAt) ShowPopupAt(c, Popup::VosSet, TableLeftTwips(c) + b.Left() * upp, TableTopTwips(c) + (b.Top() - 331) * upp);
+            if (ShowPopupAt)
+                ShowPopupAt(c, Popup::VosSet, TableLeftTwips(c) + b.Left() * upp,
+                            TableTopTwips(c) + (b.Top() - 331) * upp);
         }
         break;
     case 4:
@@ -160,7 +177,8 @@ void AnNiu_Click(Client& c, int index) {
         if (PropStateOf(c) > 0) CallPropSetBankState(c, 2);
         ToggleExitWindow(c);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -206,9 +224,14 @@ void Pic1_MouseMove(Client& c, int /*button*/, int /*shift*/, float x, float y) 
         if (L.DecisionRound == 1) LoadGifResource(dp[0], "GIF", f.operZ[0]);
         if (L.DecisionRound == 2) LoadGifResource(dp[1], "GIF", f.operZ[0]);
         break;
-    case 2: LoadGifResource(dp[2], "GIF", f.operZ[1]); break;
-    case 3: LoadGifResource(dp[3], "GIF", f.operZ[2]); break;
-    default: break;
+    case 2:
+        LoadGifResource(dp[2], "GIF", f.operZ[1]);
+        break;
+    case 3:
+        LoadGifResource(dp[3], "GIF", f.operZ[2]);
+        break;
+    default:
+        break;
     }
     L.DecisionHover = 0;
     RestoreChromePictures(c);

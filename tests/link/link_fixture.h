@@ -25,26 +25,13 @@
 #include "platform/core/random.h"
 #include "platform/io/window_link.h"
 #include "platform/platform.h"
+#include "table/client_fixture.h"
 #include "table/packet.h"
 #include "window/client.h"
 
 namespace qm::test {
 
-struct LinkPlatform {
-    plat::ManualClock clock;
-    plat::Loop loop{clock};
-    plat::Process process;
-    plat::Random random{clock};
-    plat::Platform platform;
-
-    LinkPlatform() {
-        process.ThrowOnEnd();
-        platform.clock = &clock;
-        platform.loop = &loop;
-        platform.process = &process;
-        platform.random = &random;
-    }
-};
+using LinkPlatform = FakePlatform;
 
 // A listening TCP socket on 127.0.0.1 with one accepted peer.
 class LoopbackServer {
@@ -107,7 +94,7 @@ private:
 // The hall stand-in: a findable window that records the messages it gets.
 constexpr const char* kHallCaption = "测试大厅";
 
-class LinkTest : public ::testing::Test {
+class LinkTest : public ClientTest {
 protected:
     LinkTest() {
         CreateLinkControls(c);
@@ -182,11 +169,8 @@ protected:
     }
 
     static inline int counter = 0;
-    LinkPlatform fake;
     std::filesystem::path windowDir;
     std::unique_ptr<plat::WindowLink> windows;
-    std::unique_ptr<Client> client = std::make_unique<Client>(fake.platform);
-    Client& c = *client;
     std::unique_ptr<plat::MessageWindow> hall;
 
     std::vector<unsigned> hallGot;

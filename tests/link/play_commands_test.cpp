@@ -82,6 +82,18 @@ TEST_F(CommandTest, DealCountValidation) {
     bad[18] = 0x1A;
     Dispatch(bad);
     EXPECT_TRUE(given.empty());
+    // So does a dealt code with a high byte, small or past the Integer's range.
+    for (Byte high : {Byte{0x01}, Byte{0x80}}) {
+        Packet wide = DealPacket(4);
+        wide[21] = high;
+        Dispatch(wide);
+        EXPECT_TRUE(given.empty()) << int(high);
+    }
+    // A high byte beyond the tiles this packet deals does not matter.
+    Packet unused = DealPacket(4);
+    unused[39] = 0x80;
+    Dispatch(unused);
+    EXPECT_EQ(given.size(), 4u);
 }
 
 TEST_F(CommandTest, PromptOffersAndAllowedOps) {

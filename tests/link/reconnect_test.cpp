@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "link/dispatcher.h"
+#include "link/proxy.h"
 #include "link/receive.h"
 #include "link/reconnect.h"
 #include "link_fixture.h"
@@ -98,6 +99,53 @@ TEST_F(ReconnectTest, DirectAttemptConnectsAndTheLoginTaskSendsCommand28) {
     EXPECT_EQ(got[260], 0xAB);
     EXPECT_EQ(got[268], 0x80);
     EXPECT_FALSE(c.link.LoginTaskOn);
+}
+
+// A reconnection through the proxy keeps what was queued while the link was down and sends it once the server
+// accepts; a connection the hall orders starts with empty rings.
+TEST_F(ReconnectTest, ProxyReconnectionKeepsTheQueuedCommands) {
+    OpenHall();
+    fake.loop.SetIoGraceMs(20);
+    c.link.ProxyType = 5;
+    c.link.ProxyHost = "127.0.0.1";
+    c.link.ServerHost = "10.1.2.3";
+    c.link.ServerPort = 6000;
+    c.link.ReconnectAllowed = -1;
+    for (bool reconnect : {false, true}) {
+        SCOPED_TRACE(reconnect);
+        LoopbackServer proxy;
+        c.link.ProxyPort = proxy.Port();
+        CommandRecord ready;
+        ready.Cmd = 7;
+        ready.Arg[0] = 0x0102;
+        ASSERT_TRUE(SendCommand(c, ready));
+        if (reconnect)
+            ReconnectServer(c, c.link.LoginPacket);
+        else
+            ProxyConnect(c);
+        EXPECT_EQ(PacketsWaiting(c), reconnect ? 1 : 0);
+        ASSERT_TRUE(proxy.Accept());
+        ASSERT_EQ(proxy.Read(4).size(), 4u);
+        proxy.Write({5, 0});
+        ASSERT_TRUE(fake.loop.RunUntil([&] { return c.link.ProxyStep == 6; }, 3000));
+        ASSERT_EQ(proxy.Read(10).size(), 10u);
+        proxy.Write({5, 0, 0, 1, 10, 1, 2, 3, 23, 112});
+        ASSERT_TRUE(fake.loop.RunUntil([&] { return c.link.LinkUp; }, 3000));
+        const std::vector<std::uint8_t> login = proxy.Read(PacketSize);
+        ASSERT_EQ(login.size(), static_cast<std::size_t>(PacketSize));
+        EXPECT_EQ(login[3], reconnect ? CmdReconnect : 18);
+        if (!reconnect) continue;
+        // Nothing of the queue goes out before the verdict.
+        EXPECT_TRUE(proxy.Read(1, 50).empty());
+        const Packet verdict = Verdict(0, 1);
+        proxy.Write(std::vector<std::uint8_t>(verdict.begin(), verdict.end()));
+        ASSERT_TRUE(fake.loop.RunUntil([&] { return c.link.Reconnected == -1 && PacketsWaiting(c) == 0; }, 3000));
+        const std::vector<std::uint8_t> sent = proxy.Read(PacketSize);
+        ASSERT_EQ(sent.size(), static_cast<std::size_t>(PacketSize));
+        EXPECT_EQ(sent[3], 7);
+        EXPECT_EQ(sent[8], 0x01);
+        EXPECT_EQ(sent[9], 0x02);
+    }
 }
 
 TEST_F(ReconnectTest, UnknownProxyTypeOnlyClosesTheSocket) {

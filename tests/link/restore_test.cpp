@@ -87,7 +87,7 @@ TEST_F(RestoreTest, SequenceKeepsLargestFrontAndSmallestBack) {
     EXPECT_EQ(c.restore.EarlierDiscardCount[1], 9);
 }
 
-TEST_F(RestoreTest, FifthPacketStartsNewSequenceButWallTakenGoesOn) {
+TEST_F(RestoreTest, FifthPacketStartsNewSequenceCountedFromTheWallFront) {
     RestoreEmptyTable(40, 6);
     // One picture skipped at the completion.
     EXPECT_EQ(c.restore.WallTaken, 1);
@@ -95,7 +95,10 @@ TEST_F(RestoreTest, FifthPacketStartsNewSequenceButWallTakenGoesOn) {
     EXPECT_EQ(c.link.MsgSeqCount, 1);
     EXPECT_EQ(c.restore.WallLimit, 12);
     EXPECT_EQ(c.restore.RestoreBackMin, 90);
-    EXPECT_EQ(c.restore.WallTaken, 2);
+    // The new sequence's first tile takes the picture at the front, not one past the earlier table's count.
+    EXPECT_EQ(c.restore.WallTaken, 1);
+    const SeatViewRec& own = c.table.SeatView[0];
+    EXPECT_EQ(own.Slot[own.FirstConcealed + own.ConcealedCount - 1].ImageIndex, c.table.WallFront);
 }
 
 TEST_F(RestoreTest, BackPointerAndHalfStackByParityOfBackCounter) {
@@ -167,7 +170,8 @@ TEST_F(RestoreTest, RedDragonGoesAsideAndPengIsMarked) {
         SCOPED_TRACE(view);
         ResetHandState(c);
         const Byte seats[4] = {1, 8, 4, 2};
-        const int firstImage = (c.table.WallFront + c.restore.WallTaken) % 136;
+        // The hand reset makes this packet the first of a sequence, which counts from the wall's front.
+        const int firstImage = c.table.WallFront % 136;
         const SeatViewRec before = c.table.SeatView[view];
         Dispatch(MakeRestore(seats[view], 0, 20, 4, {{0x21, 0x15}, {0x22, 0x21}, {0x23, 0x21}, {0x24, 0x21}}));
         const SeatViewRec& s = c.table.SeatView[view];

@@ -17,27 +17,12 @@
 #include "platform/platform.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/message_box.h"
+#include "table/client_fixture.h"
 #include "table/pictures.h"
 #include "window/client.h"
 
 namespace qm {
 namespace {
-
-// Fake platform services: the manual clock, a loop on it, an end that throws, scripted random numbers.
-struct SeatPlatform {
-    plat::ManualClock clock;
-    plat::Loop loop{clock};
-    plat::Process process;
-    plat::Random random{clock};
-    plat::Platform platform;
-    SeatPlatform() {
-        process.ThrowOnEnd();
-        platform.clock = &clock;
-        platform.loop = &loop;
-        platform.process = &process;
-        platform.random = &random;
-    }
-};
 
 // Writes text bytes (GBK for non-ASCII) into the packet from `at`.
 void PutText(Packet& p, int at, const std::string& utf8) {
@@ -76,7 +61,7 @@ Packet UserInfoPacket(int seat, const InfoFields& f) {
 
 class SeatCommandTest : public ::testing::Test {
 protected:
-    SeatPlatform fake;
+    test::FakePlatform fake;
     plat::Desktop desktop{fake.loop, &fake.process};
     std::unique_ptr<Client> client;
     std::vector<std::string> otherExit, messageBoxes;

@@ -267,6 +267,26 @@ TEST_F(DealTest, OverflowsAreRefusedBeforeAnythingChanges) {
     EXPECT_EQ(c.table.SeatView[0].ConcealedCount, 5);
     EXPECT_EQ(c.table.WallFront, 50);
     EXPECT_EQ(c.table.SeatView[3].PoolTop, poolTop3);
+
+    // Own tiles that are no tiles, and a delivery of neither one tile nor a group of four.
+    c.table.RightPoolCount = 0;
+    const Integer poolLeft3 = c.table.SeatView[3].PoolLeft;
+    struct Bad {
+        int count;
+        std::array<Integer, 4> own;
+    };
+    for (const Bad& bad : {Bad{1, {0x11, 0x11, 0x11, 0}}, Bad{1, {0, 0, 0, 0x18}}, Bad{1, {0, 0, 0, 0x2A}},
+                           Bad{1, {0, 0, 0, 0x35}}, Bad{4, {0x21, 0x22, 0x90, 0x23}}, Bad{2, {0x21, 0x21, 0x21, 0x21}}}) {
+        Give(0, bad.count, bad.own);
+        EXPECT_EQ(c.table.SeatView[0].ConcealedCount, 5);
+        EXPECT_EQ(c.table.WallFront, 50);
+        EXPECT_EQ(c.table.RightPoolCount, 0);
+        EXPECT_EQ(c.table.SeatView[3].PoolLeft, poolLeft3);
+    }
+    // The low byte names the tile: flag bits above it do not refuse the delivery.
+    Give(0, 1, {0, 0, 0, 0x2000 | 0x22});
+    EXPECT_EQ(c.table.SeatView[0].ConcealedCount, 6);
+    EXPECT_EQ(c.table.SeatView[0].Slot[9].TileCode, 0x22);
 }
 
 TEST_F(DealTest, SortTilesPutsThePlainListInTableOrder) {

@@ -194,6 +194,24 @@ TEST_F(DiscardTest, AFlightWithoutASecondTileIsRefused) {
     EXPECT_EQ(Seat(3).ConcealedCount, 1);
 }
 
+TEST_F(DiscardTest, ADiscardFromAnEmptyHandIsRefused) {
+    // A meld below the empty run must keep its picture.
+    Hand(2, {}, 40);
+    c.table.SeatView[2].Slot[3] = {SlotPeng, 0x43, 77};
+    c.table.LastTile = 0x11;
+    c.table.LastTileImage = 12;
+    c.table.LastDiscarderView = 1;
+    for (Integer animate : {0, -1}) {
+        c.link.AnimateDiscards = animate;
+        OnTileDiscarded(c, SeatOfView(2), 0x43);
+        EXPECT_EQ(c.table.LastTile, 0x11);
+        EXPECT_EQ(c.table.LastTileImage, 12);
+        EXPECT_EQ(c.table.LastDiscarderView, 1);
+        EXPECT_EQ(Seat(2).ConcealedCount, 0);
+        EXPECT_EQ(Seat(2).Slot[3].ImageIndex, 77);
+    }
+}
+
 TEST_F(DiscardTest, ALeaveDuringTheWaitStopsTheDiscard) {
     Deal(1);
     c.link.AnimateDiscards = 0;

@@ -29,12 +29,16 @@ struct FakePlatform {
     }
 };
 
-class ClientTest : public ::testing::Test {
+// A client built on the fake services `Fake`: a FakePlatform, or one that adds to it.
+template <class Fake>
+class ClientOn : public ::testing::Test {
 protected:
-    FakePlatform fake;
+    Fake fake;
     // The client holds two 34 KB rings: keep it off the stack.
     std::unique_ptr<Client> client = std::make_unique<Client>(fake.platform);
     Client& c = *client;
 };
+
+class ClientTest : public ClientOn<FakePlatform> {};
 
 } // namespace qm::test

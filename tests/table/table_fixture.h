@@ -17,6 +17,7 @@
 #include "platform/core/resources.h"
 #include "platform/platform.h"
 #include "platform/ui/desktop.h"
+#include "table/client_fixture.h"
 #include "table/layout.h"
 #include "table/pictures.h"
 #include "window/client.h"
@@ -81,22 +82,13 @@ inline bool ShowsFace(const plat::Image& im, int face) {
     return SamePicture(im.Picture(), TileResourceBase + face);
 }
 
-struct TablePlatform {
-    plat::ManualClock clock;
-    plat::Loop loop{clock};
-    plat::Process process;
-    plat::Random random{clock};
+// The fake services with a headless desktop.
+struct TablePlatform : FakePlatform {
     plat::Desktop desktop{loop, &process};
-    plat::Platform platform;
 
     TablePlatform() {
         // Before the window is built: its design loads pictures too.
         EnsureGifResources();
-        process.ThrowOnEnd();
-        platform.clock = &clock;
-        platform.loop = &loop;
-        platform.process = &process;
-        platform.random = &random;
         platform.desktop = &desktop;
     }
 };
@@ -121,7 +113,7 @@ inline void LayOut(Client& c, float scale) {
     LayoutTable2(c);
 }
 
-class TableTest : public ::testing::Test {
+class TableTest : public ClientOn<TablePlatform> {
 protected:
     // Runs `probe` every millisecond of the manual clock from now on, that is inside every wait that pumps,
     // until StopProbe. (A task that posts itself again would keep the waits from moving the clock on.)
@@ -132,9 +124,6 @@ protected:
     }
     void StopProbe() { probing_ = false; }
 
-    TablePlatform fake;
-    std::unique_ptr<Client> client = std::make_unique<Client>(fake.platform);
-    Client& c = *client;
     MainForm& f = *c.mainForm;
 
 private:

@@ -12,7 +12,7 @@ namespace {
 struct FakeClient {
     explicit FakeClient(Options o)
         : game(o, Game::Sink{[this](const Packet& p) { OnPacket(p); }, [this] { closed = true; },
-                             [this](const std::string& l) { log.push_back(l); }}),
+                             [this](const std::string& l) { log.push_back(l); }, nullptr}),
           seatBit(static_cast<std::uint8_t>(1 << o.humanSeat)) {}
 
     void OnPacket(const Packet& p) {

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace tablesim {
@@ -95,6 +97,57 @@ TEST(TablesimServer, TrickleModeSendsSmallChunksThatStillMakeWholePackets) {
     EXPECT_EQ(got[3], kCmdLogin);
     EXPECT_EQ(got[kPacketSize + 3], kCmdUserInfo);
     close(fd);
+}
+
+TEST(TablesimServer, HexLogShowsTheClientsBytesButNeverItsCredential) {
+    Options o;
+    o.gapMs = 1;
+    ServerOptions so;
+    so.quiet = true;
+    so.hex = true;
+    so.logFile = ::testing::TempDir() + "tablesim_hex_log.txt";
+    std::string logText;
+    {
+        Server s(o, so);
+        std::string error;
+        ASSERT_TRUE(s.Listen(error)) << error;
+        int fd = ConnectTo(s.Port());
+        ASSERT_GE(fd, 0);
+        Packet login = Login();
+        login[33] = 0x7E;  // a credential byte no other field of the exchange holds
+        ASSERT_EQ(send(fd, login.data(), login.size(), 0), static_cast<ssize_t>(login.size()));
+        Collect(s, fd, kPacketSize);
+        close(fd);
+    }
+    std::FILE* f = std::fopen(so.logFile.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) logText.append(buf, n);
+    std::fclose(f);
+    std::size_t at = logText.find("C>S Login(18)");
+    ASSERT_NE(at, std::string::npos) << logText;
+    std::size_t lineEnd = logText.find('\n', at);
+    std::size_t hexEnd = logText.find('\n', lineEnd + 1);
+    std::string hex = logText.substr(lineEnd + 1, hexEnd - lineEnd - 1);
+    EXPECT_NE(hex.find("00 00 00 12 00 00 00 00  00 00 00 00 00 00 01 00 | body: 62 6f"), std::string::npos) << hex;
+    EXPECT_NE(hex.find(" 2a 2a |"), std::string::npos) << hex;
+    EXPECT_EQ(logText.find(" 7e"), std::string::npos) << logText;
+    EXPECT_EQ(logText.find(" 6b"), std::string::npos) << logText;
+
+    Packet reconnect = Login();
+    reconnect[3] = kCmdReconnect;
+    reconnect[260] = 9;
+    reconnect[268] = 5;
+    Packet masked = MaskCredential(reconnect);
+    EXPECT_EQ(masked[32], 0x2A);
+    EXPECT_EQ(masked[34], 0);
+    EXPECT_EQ(masked[16], 'b');
+    EXPECT_EQ(masked[260], 9);
+    EXPECT_EQ(masked[268], 5);
+    Packet chat = Login();
+    chat[3] = kCmdChat;
+    EXPECT_EQ(MaskCredential(chat), chat);
 }
 
 TEST(TablesimServer, CommandLineOptionsAndScenarios) {

@@ -47,7 +47,8 @@ TEST_F(KeysTest, BossKeyByHandler) {
         EXPECT_EQ(C().link.TurnLimit == 0, k.turnLimitZero);
         EXPECT_EQ(!C().parts.frmExit->Loaded(), k.exitUnloaded);
         EXPECT_EQ(F().WindowState(), plat::vbMinimized);
-        for (int i = 0; i < 5; ++i) fake.loop.Pump();
+        for (int i = 0; i < 5; ++i)
+            fake.loop.Pump();
         ASSERT_FALSE(hallGot.empty());
         EXPECT_EQ(hallGot.back().second, plat::win::SC_MINIMIZE);
         UnloadExitWindow(C());
@@ -113,9 +114,7 @@ class FrameTest : public WindowTest {
 protected:
     void SetUp() override { ASSERT_TRUE(Start({"me$pw$127.0.0.1$9$room$3$"})); }
     WindowControls& K() { return *C().parts.Controls; }
-    bool Shows(plat::Image& button, plat::Image& holder) {
-        return button.Picture().Data() == holder.Picture().Data();
-    }
+    bool Shows(plat::Image& button, plat::Image& holder) { return button.Picture().Data() == holder.Picture().Data(); }
 };
 
 TEST_F(FrameTest, PaintedFrameAndButtonPlaces) {
@@ -183,8 +182,7 @@ TEST_F(ExitTest, ConfirmedLeaveSendsLeaveThenResetsThenRestoresTheHall) {
     fake.loop.SetIoGraceMs(20);
     ASSERT_TRUE(Start({"me$pw$127.0.0.1$" + std::to_string(server.Port()) + "$room$0$"}));
     ASSERT_TRUE(server.Accept());
-    ASSERT_TRUE(fake.loop.RunUntil(
-        [&] { return Winsock1(C()).State() == plat::WinsockControl::sckConnected; }, 5000));
+    ASSERT_TRUE(fake.loop.RunUntil([&] { return Winsock1(C()).State() == plat::WinsockControl::sckConnected; }, 5000));
     (void)server.Read(272); // the login
     C().table.SeatView[0].SeatFlag = 4;
     C().link.HallInGame = -1;
@@ -200,7 +198,8 @@ TEST_F(ExitTest, ConfirmedLeaveSendsLeaveThenResetsThenRestoresTheHall) {
     EXPECT_FALSE(C().parts.frmExit->Loaded());
     EXPECT_EQ(F().WindowState(), plat::vbMinimized);
     EXPECT_NE(Winsock1(C()).State(), plat::WinsockControl::sckConnected);
-    for (int i = 0; i < 5; ++i) fake.loop.Pump();
+    for (int i = 0; i < 5; ++i)
+        fake.loop.Pump();
     ASSERT_FALSE(hallGot.empty());
     EXPECT_EQ(hallGot.back().second, plat::win::SC_RESTORE);
 }

@@ -1,6 +1,7 @@
 // The reconnect window: loaded hidden by the connection check, one attempt every 3 s, unloaded once the socket
 // is connected, the player told and the program ended after the 21st failed attempt, and its cancel button.
 #include "../link/link_fixture.h"
+#include "link/hall_link.h"
 #include "link/reconnect.h"
 #include "small_window_fixture.h"
 #include "window/reconnect.h"
@@ -113,6 +114,55 @@ TEST_F(ReconnectWindowTest, CancelWhileConnectedOnlyUnloads) {
     EXPECT_FALSE(W().Loaded());
     EXPECT_EQ(f.WindowState(), plat::vbNormal);
     EXPECT_EQ(Winsock1(c).State(), plat::WinsockControl::sckConnected);
+}
+
+// The whole road: the link drops after a login, the connection check loads the window, its attempt connects
+// again, the reconnect login goes out and the server's acceptance lets play go on.
+TEST_F(ReconnectWindowTest, DroppedLinkIsLoggedInAgain) {
+    const std::filesystem::path dir = folder / "windows";
+    plat::WindowLink windows(fake.loop, dir);
+    c.link.Windows = &windows;
+    c.window.HallTitle = kHallCaption;
+    plat::MessageWindow hall(windows, kHallCaption, [](unsigned, long, long) { return 0L; });
+    LoopbackServer server;
+    fake.loop.SetIoGraceMs(20);
+    c.link.ProxyType = 0;
+    c.link.ServerHost = "127.0.0.1";
+    c.link.ServerPort = server.Port();
+    c.link.LoginPacket[4] = 18;
+    ConnectDirect(c);
+    ASSERT_TRUE(server.Accept());
+    // The login task has sent the packet once the connection check runs.
+    ASSERT_TRUE(fake.loop.RunUntil([&] { return c.link.LinkCheckOn; }, 5000));
+    ASSERT_EQ(server.Read(PacketSize).size(), static_cast<std::size_t>(PacketSize));
+    // As an accepted login leaves it.
+    c.link.LoggedIn = -1;
+    c.link.ReconnectAllowed = -1;
+    c.link.SessionCode[0] = 0x5A;
+
+    server.ClosePeer();
+    ASSERT_TRUE(fake.loop.RunUntil([&] { return ReconnectWindowLoaded(c); }, 5000));
+    EXPECT_EQ(c.link.LoggedIn, 0);
+    EXPECT_FALSE(ReconnectWindow(c).Visible());
+    ASSERT_TRUE(fake.loop.RunUntil([&] { return c.link.ReconnectAttempts == 1; }, 5000));
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(fake.loop.RunUntil([&] { return c.link.LinkCheckOn; }, 5000));
+    const std::vector<std::uint8_t> login = server.Read(PacketSize, 2000);
+    ASSERT_EQ(login.size(), static_cast<std::size_t>(PacketSize));
+    EXPECT_EQ(login[3], CmdReconnect);
+    EXPECT_EQ(login[260], 0x5A);
+
+    std::vector<std::uint8_t> verdict(PacketSize, 0);
+    verdict[3] = 29;
+    verdict[15] = 1;
+    server.Write(verdict);
+    ASSERT_TRUE(fake.loop.RunUntil([&] { return c.link.LoggedIn == -1; }, 5000));
+    EXPECT_EQ(c.link.Reconnected, -1);
+    ASSERT_TRUE(fake.loop.RunUntil([&] { return !ReconnectWindowLoaded(c); }, 5000));
+    EXPECT_EQ(c.link.ReconnectAttempts, 1);
+    EXPECT_TRUE(messages.empty());
+    StopScheduler(c);
+    c.link.Windows = nullptr;
 }
 
 } // namespace

@@ -62,7 +62,8 @@ TEST(LaunchLine, FieldsAndModes) {
 
 TEST(LaunchLine, FifteenFieldsAtMostAndTheLastNeedsItsDollar) {
     std::string line;
-    for (int i = 1; i <= 16; ++i) line += (i == 4 ? std::string("9") : "f" + std::to_string(i)) + "$";
+    for (int i = 1; i <= 16; ++i)
+        line += (i == 4 ? std::string("9") : "f" + std::to_string(i)) + "$";
     auto got = ParseLaunchLine(line.substr(0, line.size()), nullptr);
     // Field 6 ("f6") is not a number: the line is refused, which proves the fields were read in order.
     EXPECT_FALSE(got.has_value());
@@ -194,7 +195,8 @@ TEST_F(StartupTest, RestoreAfterBossKeyLeavesTheBossKeyState) {
     EXPECT_EQ(C().link.TurnLimit, 8);
     EXPECT_EQ(C().link.BossKeyed, 0);
     EXPECT_EQ(C().link.TimeoutCount, 0);
-    for (int i = 0; i < 5; ++i) fake.loop.Pump();
+    for (int i = 0; i < 5; ++i)
+        fake.loop.Pump();
     ASSERT_FALSE(hallGot.empty());
     EXPECT_EQ(hallGot.back().first, plat::win::WM_SYSCOMMAND);
     EXPECT_EQ(hallGot.back().second, plat::win::SC_MINIMIZE);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "link/hall_link.h"
-#include "link/scheduler.h"
 #include "link/link_fixture.h"
+#include "link/scheduler.h"
 #include "platform/core/shell.h"
 #include "platform/io/window_link.h"
 #include "platform/ui/desktop.h"
@@ -23,6 +23,7 @@
 #include "table/table_fixture.h"
 #include "window/client.h"
 #include "window/main_window.h"
+#include "window/small_windows.h"
 
 namespace qm::test {
 
@@ -55,8 +56,10 @@ protected:
         cl.link.Windows = windows.get();
         cl.link.Hooks.PropState = [this] { return propState; };
         cl.link.Hooks.PropSetKeyDown = [this](int key) { propKeys.push_back(key); };
-        InstallMainWindowHooks(cl);
+        // As the program wires them: the window's events, the small windows', then the window's hooks.
         WireMainForm(cl);
+        WireSmallWindows(cl);
+        InstallMainWindowHooks(cl);
     }
     ~WindowTest() override {
         fake.process.ReleaseSingleInstance();
@@ -89,7 +92,8 @@ protected:
     std::vector<Packet> Queued() {
         std::vector<Packet> out;
         Packet p;
-        while (TakeQueuedPacket(C(), p)) out.push_back(p);
+        while (TakeQueuedPacket(C(), p))
+            out.push_back(p);
         return out;
     }
     static int Arg(const Packet& p, int j) { return static_cast<std::int16_t>((p[8 + 2 * j] << 8) | p[9 + 2 * j]); }

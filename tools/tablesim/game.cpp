@@ -165,6 +165,7 @@ void Game::OnDisconnect(std::uint64_t nowMs) {
 void Game::OnPacket(const Packet& p, std::uint64_t nowMs) {
     now_ = std::max(now_, nowMs);
     Log("C>S " + Describe(p, Direction::FromClient));
+    if (sink_.received) sink_.received(p);
     Header h = ReadHeader(p);
     bool login = h.cmd == kCmdLogin || h.cmd == kCmdReconnect;
     for (const std::string& issue :

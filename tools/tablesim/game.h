@@ -54,6 +54,7 @@ public:
         std::function<void(const Packet&)> send;
         std::function<void()> close;         // drop the link (the server closes the socket)
         std::function<void(const std::string&)> log;
+        std::function<void(const Packet&)> received;  // each client packet, right after its log line
     };
 
     Game(Options options, Sink sink);

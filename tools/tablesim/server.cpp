@@ -31,6 +31,18 @@ void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBL
 
 }  // namespace
 
+Packet MaskCredential(const Packet& p) {
+    Packet q = p;
+    // The login and the reconnect login carry the credential in 32-259; the log keeps only its length.
+    if (q[2] == 0 && (q[3] == kCmdLogin || q[3] == kCmdReconnect))
+        for (std::size_t i = 32; i < 260; ++i) q[i] = q[i] ? 0x2A : 0;
+    return q;
+}
+
+namespace {
+
+}  // namespace
+
 std::string Usage() {
     return "usage: tablesim [options]\n"
            "  --port N              loopback port (0: any free port; default 0)\n"
@@ -174,7 +186,10 @@ Server::Server(Options game, ServerOptions options)
                                             if (opt_.hex) Log("    " + HexDump(p));
                                             out_.insert(out_.end(), p.begin(), p.end());
                                         },
-                                        [this] { closeWhenFlushed_ = true; }, [this](const std::string& l) { Log(l); }}),
+                                        [this] { closeWhenFlushed_ = true; }, [this](const std::string& l) { Log(l); },
+                                        [this](const Packet& p) {
+                                            if (opt_.hex) Log("    " + HexDump(MaskCredential(p)));
+                                        }}),
       start_(std::chrono::steady_clock::now()) {
     if (!opt_.logFile.empty()) logFile_ = std::fopen(opt_.logFile.c_str(), "w");
 }

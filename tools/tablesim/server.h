@@ -30,6 +30,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& game, Serve
                       std::string& error);
 std::string Usage();
 
+// The packet as the log may show it: the credential of a login or reconnect login is replaced by '*' bytes.
+Packet MaskCredential(const Packet& p);
+
 class Server {
 public:
     Server(Options game, ServerOptions options);

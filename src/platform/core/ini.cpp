@@ -24,19 +24,6 @@ std::string_view TrimRaw(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-// Names compare without regard to ASCII case. Done on UTF-8, where no byte of a multi-byte character is a letter
-// (on GBK a trail byte can be one).
-bool NamesEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The first `c` (ASCII) that is a character of its own in the GBK text, not the trail byte of another.
 std::size_t FindGbkChar(std::string_view gbk, char c) {
     for (std::size_t pos = 0; pos < gbk.size(); pos += GbkCharLength(gbk, pos))
@@ -49,7 +36,7 @@ enum class LineKind { Other, Section, Key };
 struct Line {
     std::string raw; // GBK bytes without the line end
     LineKind kind = LineKind::Other;
-    std::string name;     // section or key name, UTF-8, trimmed
+    std::string name;     // section or key name, UTF-8 (so that it compares without ASCII case), trimmed
     std::string rawKey;   // key as written in the file (GBK, trimmed)
     std::string rawValue; // value as written (GBK, trimmed)
 };
@@ -100,7 +87,7 @@ struct SectionRange {
 
 std::optional<SectionRange> FindSection(const std::vector<Line>& lines, std::string_view section) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != LineKind::Section || !NamesEqual(lines[i].name, section)) continue;
+        if (lines[i].kind != LineKind::Section || !EqualsNoCase(lines[i].name, section)) continue;
         std::size_t end = i + 1;
         while (end < lines.size() && lines[end].kind != LineKind::Section) ++end;
         return SectionRange{i, end};
@@ -110,7 +97,7 @@ std::optional<SectionRange> FindSection(const std::vector<Line>& lines, std::str
 
 std::optional<std::size_t> FindKey(const std::vector<Line>& lines, SectionRange r, std::string_view key) {
     for (std::size_t i = r.header + 1; i < r.end; ++i)
-        if (lines[i].kind == LineKind::Key && NamesEqual(lines[i].name, key)) return i;
+        if (lines[i].kind == LineKind::Key && EqualsNoCase(lines[i].name, key)) return i;
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/files.h"
+#include "platform/core/text.h"
 
 namespace plat {
 
@@ -20,17 +21,6 @@ namespace fs = std::filesystem;
 // Each key is a folder; its string values live in this file inside it. No key piece may take this name.
 constexpr const char* kValuesFile = ".values";
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // Splits "A\\B\\C" into pieces; nullopt when a piece could leave the root or address something that is no key.
 std::optional<std::vector<std::string>> SplitKey(std::string_view key) {
     std::vector<std::string> pieces;
@@ -39,7 +29,7 @@ std::optional<std::vector<std::string>> SplitKey(std::string_view key) {
         std::size_t sep = key.find('\\', pos);
         std::string_view p = key.substr(pos, sep == key.npos ? key.npos : sep - pos);
         if (p.empty() || p == "." || p == ".." || p.find('/') != p.npos || p.find('\0') != p.npos ||
-            EqualNoCase(p, kValuesFile))
+            EqualsNoCase(p, kValuesFile))
             return std::nullopt;
         pieces.emplace_back(p);
         if (sep == key.npos) break;
@@ -53,7 +43,7 @@ fs::path FindPiece(const fs::path& dir, const std::string& piece) {
     std::error_code ec;
     if (fs::is_directory(dir / piece, ec)) return dir / piece;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (EqualNoCase(it->path().filename().string(), piece) && it->is_directory(ec)) return it->path();
+        if (EqualsNoCase(it->path().filename().string(), piece) && it->is_directory(ec)) return it->path();
     }
     return dir / piece;
 }
@@ -168,7 +158,7 @@ bool Registry::SetStringValue(std::string_view key, std::string_view name, std::
     }
     bool replaced = false;
     for (auto& [n, v] : values) {
-        if (EqualNoCase(n, name)) {
+        if (EqualsNoCase(n, name)) {
             v = std::string(value);
             replaced = true;
             break;
@@ -191,7 +181,7 @@ std::optional<std::string> Registry::GetStringValue(std::string_view key, std::s
     std::optional<std::string> bytes = ReadFileBytes(dir / kValuesFile);
     if (!bytes) return std::nullopt;
     for (const auto& [n, v] : ParseValues(*bytes))
-        if (EqualNoCase(n, name)) return v;
+        if (EqualsNoCase(n, name)) return v;
     return std::nullopt;
 }
 

@@ -8,21 +8,13 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/core/text.h"
+
 extern char** environ;
 
 namespace plat {
 
 namespace {
-
-bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
 
 bool IsWebAddress(const std::string& url) {
     if (!StartsWithNoCase(url, "http:") && !StartsWithNoCase(url, "https:")) return false;

@@ -29,6 +29,13 @@ bool IsHalfWidthChar(std::string_view utf8);
 std::string Trim(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
+// ASCII letters folded to lower case; every other byte (UTF-8 and GBK included) as it is.
+char LowerAscii(char c);
+std::string LowerAscii(std::string_view s);
+// Comparisons that ignore the case of ASCII letters only. Safe on UTF-8, where no byte of a multi-byte character
+// is a letter (on GBK a trail byte can be one).
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view s, std::string_view prefix);
 // Decodes a GBK byte field that ends at the first 0 byte (or its end).
 std::string GbkFieldToUtf8(const std::uint8_t* bytes, std::size_t maxLen);
 // Code points of a UTF-8 text (for per-character work).

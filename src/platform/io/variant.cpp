@@ -232,60 +232,39 @@ Variant Variant::Missing() {
     v.type_ = VariantType::Missing;
     return v;
 }
-Variant Variant::Boolean(bool b) {
+Variant Variant::Whole(VariantType type, long long i) {
     Variant v;
-    v.type_ = VariantType::Boolean;
-    v.int_ = b ? -1 : 0;
-    return v;
-}
-Variant Variant::Byte(std::uint8_t b) {
-    Variant v;
-    v.type_ = VariantType::Byte;
-    v.int_ = b;
-    return v;
-}
-Variant Variant::Integer(plat::Integer i) {
-    Variant v;
-    v.type_ = VariantType::Integer;
+    v.type_ = type;
     v.int_ = i;
     return v;
 }
-Variant Variant::Long(plat::Long l) {
+Variant Variant::Real(VariantType type, double d) {
     Variant v;
-    v.type_ = VariantType::Long;
-    v.int_ = l;
-    return v;
-}
-Variant Variant::Single(float f) {
-    Variant v;
-    v.type_ = VariantType::Single;
-    v.real_ = f;
-    return v;
-}
-Variant Variant::Double(double d) {
-    Variant v;
-    v.type_ = VariantType::Double;
+    v.type_ = type;
     v.real_ = d;
     return v;
 }
-Variant Variant::String(std::string s) {
+Variant Variant::Text(VariantType type, std::string s) {
     Variant v;
-    v.type_ = VariantType::String;
+    v.type_ = type;
     v.str_ = std::move(s);
     return v;
 }
+
+Variant Variant::Boolean(bool b) { return Whole(VariantType::Boolean, b ? -1 : 0); }
+Variant Variant::Byte(std::uint8_t b) { return Whole(VariantType::Byte, b); }
+Variant Variant::Integer(plat::Integer i) { return Whole(VariantType::Integer, i); }
+Variant Variant::Long(plat::Long l) { return Whole(VariantType::Long, l); }
+Variant Variant::Single(float f) { return Real(VariantType::Single, f); }
+Variant Variant::Double(double d) { return Real(VariantType::Double, d); }
+Variant Variant::String(std::string s) { return Text(VariantType::String, std::move(s)); }
 Variant Variant::Array(VariantArray a) {
     Variant v;
     v.type_ = VariantType::Array;
     v.array_ = std::move(a);
     return v;
 }
-Variant Variant::Picture(std::string bytes) {
-    Variant v;
-    v.type_ = VariantType::Picture;
-    v.str_ = std::move(bytes);
-    return v;
-}
+Variant Variant::Picture(std::string bytes) { return Text(VariantType::Picture, std::move(bytes)); }
 Variant Variant::Object(std::shared_ptr<PluginObject> obj) {
     Variant v;
     v.type_ = VariantType::Object;

@@ -116,6 +116,11 @@ public:
     const std::string& RawString() const { return str_; }
 
 private:
+    // A variant of the type holding the value in the storage of its kind.
+    static Variant Whole(VariantType type, long long v);
+    static Variant Real(VariantType type, double v);
+    static Variant Text(VariantType type, std::string s);
+
     VariantType type_ = VariantType::Empty;
     long long int_ = 0;
     double real_ = 0;

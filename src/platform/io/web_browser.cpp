@@ -1,23 +1,13 @@
 #include "platform/io/web_browser.h"
 
 #include "platform/core/loop.h"
+#include "platform/core/text.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/form.h"
 
 namespace plat {
 
 namespace {
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (Lower(s[i]) != prefix[i]) return false;
-    return true;
-}
 
 // The part after "scheme://" up to the first '/', '?' or '#', without user information and port.
 std::string_view Authority(std::string_view url) {

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/text.h"
+
 namespace plat {
 
 namespace {
@@ -70,13 +72,6 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
     return true;
 }
 
-std::string FoldAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 } // namespace
 
 struct WindowLink::OwnWindow {
@@ -124,7 +119,7 @@ bool WindowLink::Decode(const std::uint8_t* p, Record& r) {
 
 std::string WindowLink::SocketName(std::string_view caption) {
     static const char* hex = "0123456789abcdef";
-    const std::string folded = FoldAscii(caption);
+    const std::string folded = LowerAscii(caption);
     std::string name;
     if (folded.size() <= kHexCaptionBytes) {
         name.reserve(folded.size() * 2 + 5);
@@ -205,7 +200,7 @@ int WindowLink::ConnectTo(std::string_view caption, int timeoutMs) const {
 
 Hwnd WindowLink::FindWindow(std::string_view caption) {
     if (!available_) return 0;
-    const std::string folded = FoldAscii(caption);
+    const std::string folded = LowerAscii(caption);
     for (auto& [h, w] : own_)
         if (w->caption == folded) return h;
     int fd = ConnectTo(caption, kSendLimitMs);
@@ -266,7 +261,7 @@ long WindowLink::SendMessage(Hwnd hWnd, unsigned msg, long wParam, long lParam) 
 
 Hwnd WindowLink::CreateWindow(std::string_view caption, WndProc proc) {
     if (!available_) return 0;
-    const std::string folded = FoldAscii(caption);
+    const std::string folded = LowerAscii(caption);
     for (auto& [h, w] : own_) {
         if (w->caption == folded) {
             lastError_ = "a window with this caption already exists";

@@ -10,11 +10,6 @@ namespace plat {
 
 namespace {
 
-inline Rgba FromColor(Color c) {
-    return Rgba{static_cast<std::uint8_t>(RedOf(c)), static_cast<std::uint8_t>(GreenOf(c)),
-                static_cast<std::uint8_t>(BlueOf(c)), 255};
-}
-
 inline void Blend(Rgba& d, const Rgba& s) {
     if (s.a == 255) {
         d = s;
@@ -79,7 +74,7 @@ void Canvas::FillRgba(const RectI& r, Rgba c) {
 }
 
 void Canvas::Fill(const RectI& r, Color bgr) {
-    FillRgba(r, FromColor(bgr));
+    FillRgba(r, OpaqueRgba(bgr));
 }
 
 void Canvas::Outline(const RectI& r, Color bgr) {
@@ -142,7 +137,7 @@ int Canvas::DrawTextLine(std::string_view utf8, const Font& font, Color bgr, int
     if (!m) return 0;
     RectI d =
         RectI{x, y, x + m->width, y + m->height}.Intersect(clip_).Intersect({0, 0, frame_.Width(), frame_.Height()});
-    const Rgba c = FromColor(bgr);
+    const Rgba c = OpaqueRgba(bgr);
     for (int py = d.Top; py < d.Bottom; ++py) {
         Rgba* row = frame_.Row(py);
         const std::uint8_t* mr = m->alpha.data() + static_cast<std::size_t>(py - y) * m->width;
@@ -232,6 +227,28 @@ void Canvas::DrawText(std::string_view utf8, const Font& font, Color bgr, const 
         y += lh;
     }
     RestoreClip(old);
+}
+
+Frame NewSurface(int w, int h, Color back, const Picture& picture, const Frame* kept) {
+    Frame surface(w, h, OpaqueRgba(back));
+    Canvas c(surface);
+    if (picture) c.DrawPicture(picture, {0, 0, picture.Width(), picture.Height()});
+    if (kept && !kept->Empty())
+        c.DrawFrame(*kept, {0, 0, kept->Width(), kept->Height()}, {0, 0, kept->Width(), kept->Height()});
+    return surface;
+}
+
+PaintRects PaintPictureRects(const Picture& pic, float upp, float x1, float y1, std::optional<float> width1,
+                             std::optional<float> height1, std::optional<float> x2, std::optional<float> y2,
+                             std::optional<float> width2, std::optional<float> height2) {
+    PaintRects r;
+    r.src = {RoundPx(x2.value_or(0) / upp), RoundPx(y2.value_or(0) / upp), 0, 0};
+    r.src.Right = r.src.Left + (width2 ? RoundPx(*width2 / upp) : pic.Width() - r.src.Left);
+    r.src.Bottom = r.src.Top + (height2 ? RoundPx(*height2 / upp) : pic.Height() - r.src.Top);
+    r.dst = {RoundPx(x1 / upp), RoundPx(y1 / upp), 0, 0};
+    r.dst.Right = r.dst.Left + (width1 ? RoundPx(*width1 / upp) : r.src.Width());
+    r.dst.Bottom = r.dst.Top + (height1 ? RoundPx(*height1 / upp) : r.src.Height());
+    return r;
 }
 
 } // namespace plat

@@ -1,6 +1,7 @@
 // Stands in for a GDI device context: software drawing into an RGBA frame (fills, pictures, text, lines), clipped.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,5 +87,18 @@ private:
 
 // The lines of a text as DrawText lays them out (used for AutoSize and tests).
 std::vector<std::string> LayoutTextLines(std::string_view utf8, const Font& font, int wrapWidth /* <=0: no wrap */);
+
+// The AutoRedraw drawing surface that forms and picture boxes share.
+// A surface of w x h pixels: the back colour, the picture unstretched at the top left, and over them what `kept`
+// (the old surface, when given) holds, where it still fits.
+Frame NewSurface(int w, int h, Color back, const Picture& picture, const Frame* kept);
+// Destination and source rectangles in pixels of PaintPicture, from its arguments in scale units (`upp` units per
+// pixel). Omitted sizes take the picture's own size; omitted source values the whole picture.
+struct PaintRects {
+    RectI dst, src;
+};
+PaintRects PaintPictureRects(const Picture& pic, float upp, float x1, float y1, std::optional<float> width1,
+                             std::optional<float> height1, std::optional<float> x2, std::optional<float> y2,
+                             std::optional<float> width2, std::optional<float> height2);
 
 } // namespace plat

@@ -68,9 +68,7 @@ void CutToRegion(const Region& region, Frame& out) {
 
 void ComposeForm(Form& form, Frame& out) {
     const Color back = form.BackColor();
-    out.Resize(form.PixelWidth(), form.PixelHeight(),
-               Rgba{static_cast<std::uint8_t>(RedOf(back)), static_cast<std::uint8_t>(GreenOf(back)),
-                    static_cast<std::uint8_t>(BlueOf(back)), 255});
+    out.Resize(form.PixelWidth(), form.PixelHeight(), OpaqueRgba(back));
     if (out.Empty()) return;
     Canvas canvas(out);
     if (const Frame* surface = form.Surface()) {

@@ -44,6 +44,11 @@ float Control::Upp() const {
     return container_->UnitsPerPixel();
 }
 
+void Control::SizeToPicture(const Picture& pic) {
+    const float upp = Upp();
+    Move(base_.left, base_.top, float(pic.Width()) * upp, float(pic.Height()) * upp);
+}
+
 void Control::Touch() const {
     form_->EnsureLoaded();
 }
@@ -200,12 +205,7 @@ RectI Control::RectOnForm() const {
     const double upp = container_->UnitsPerPixel();
     const double l = base_.left / upp, t = base_.top / upp;
     const double r = (base_.left + base_.width) / upp, b = (base_.top + base_.height) / upp;
-    auto px = [](double v) {
-        if (v > 1e8) return 100000000;
-        if (v < -1e8) return -100000000;
-        return static_cast<int>(std::lround(v));
-    };
-    return {origin.Left + px(l), origin.Top + px(t), origin.Left + px(r), origin.Top + px(b)};
+    return {origin.Left + RoundPx(l), origin.Top + RoundPx(t), origin.Left + RoundPx(r), origin.Top + RoundPx(b)};
 }
 
 RectI Control::VisibleRectOnForm() const {

@@ -218,6 +218,8 @@ protected:
     virtual void LayoutChanged() {}
     // Pixels per unit of the container.
     float Upp() const;
+    // Sizes the control to the picture's pixels where it stands (AutoSize, an Image that does not stretch).
+    void SizeToPicture(const Picture& pic);
 
     struct BaseProps {
         float left = 0, top = 0, width = 0, height = 0;

@@ -12,29 +12,6 @@ namespace plat {
 
 namespace {
 
-Rgba FromColor(Color c) {
-    return Rgba{static_cast<std::uint8_t>(RedOf(c)), static_cast<std::uint8_t>(GreenOf(c)),
-                static_cast<std::uint8_t>(BlueOf(c)), 255};
-}
-
-int Px(double v) {
-    if (v > 1e8) return 100000000;
-    if (v < -1e8) return -100000000;
-    return static_cast<int>(std::lround(v));
-}
-
-// Source and destination rectangles of PaintPicture in pixels, from values in scale units.
-void PaintRects(const Picture& pic, float upp, float x1, float y1, std::optional<float> width1,
-                std::optional<float> height1, std::optional<float> x2, std::optional<float> y2,
-                std::optional<float> width2, std::optional<float> height2, RectI& dst, RectI& src) {
-    src = {Px(x2.value_or(0) / upp), Px(y2.value_or(0) / upp), 0, 0};
-    src.Right = src.Left + (width2 ? Px(*width2 / upp) : pic.Width() - src.Left);
-    src.Bottom = src.Top + (height2 ? Px(*height2 / upp) : pic.Height() - src.Top);
-    dst = {Px(x1 / upp), Px(y1 / upp), 0, 0};
-    dst.Right = dst.Left + (width1 ? Px(*width1 / upp) : src.Width());
-    dst.Bottom = dst.Top + (height1 ? Px(*height1 / upp) : src.Height());
-}
-
 constexpr Color kGrayText = RGB(109, 109, 109);
 constexpr Color kHighlight = RGB(0, 120, 215);
 constexpr Color kHighlightText = RGB(255, 255, 255);
@@ -63,10 +40,7 @@ const plat::Picture& Image::Picture() const {
 void Image::SetPicture(plat::Picture pic) {
     Touch();
     p_.picture = std::move(pic);
-    if (!p_.stretch && p_.picture) {
-        const float upp = Upp();
-        Move(base_.left, base_.top, float(p_.picture.Width()) * upp, float(p_.picture.Height()) * upp);
-    }
+    if (!p_.stretch && p_.picture) SizeToPicture(p_.picture);
     Invalidate();
 }
 
@@ -79,10 +53,7 @@ void Image::SetStretch(bool on) {
     Touch();
     if (p_.stretch == on) return;
     p_.stretch = on;
-    if (!on && p_.picture) {
-        const float upp = Upp();
-        Move(base_.left, base_.top, float(p_.picture.Width()) * upp, float(p_.picture.Height()) * upp);
-    }
+    if (!on && p_.picture) SizeToPicture(p_.picture);
     Invalidate();
 }
 
@@ -124,10 +95,7 @@ void PictureBox::SetPicture(plat::Picture pic) {
     p_.picture = std::move(pic);
     hasSurface_ = false;
     surface_ = Frame();
-    if (p_.autoSize && p_.picture) {
-        const float upp = Upp();
-        Move(base_.left, base_.top, float(p_.picture.Width()) * upp, float(p_.picture.Height()) * upp);
-    }
+    if (p_.autoSize && p_.picture) SizeToPicture(p_.picture);
     Invalidate();
 }
 
@@ -138,10 +106,7 @@ bool PictureBox::AutoSize() const {
 void PictureBox::SetAutoSize(bool on) {
     Touch();
     p_.autoSize = on;
-    if (on && p_.picture) {
-        const float upp = Upp();
-        Move(base_.left, base_.top, float(p_.picture.Width()) * upp, float(p_.picture.Height()) * upp);
-    }
+    if (on && p_.picture) SizeToPicture(p_.picture);
 }
 Color PictureBox::BackColor() const {
     Touch();
@@ -200,13 +165,7 @@ void PictureBox::EnsureSurface() const {
     const RectI r = RectOnForm();
     const int w = std::max(0, r.Width()), h = std::max(0, r.Height());
     if (hasSurface_ && surface_.Width() == w && surface_.Height() == h) return;
-    Frame old = std::move(surface_);
-    const bool hadSurface = hasSurface_;
-    surface_.Resize(w, h, FromColor(p_.backColor));
-    Canvas c(surface_);
-    if (p_.picture) c.DrawPicture(p_.picture, {0, 0, p_.picture.Width(), p_.picture.Height()});
-    if (hadSurface && !old.Empty())
-        c.DrawFrame(old, {0, 0, old.Width(), old.Height()}, {0, 0, old.Width(), old.Height()});
+    surface_ = NewSurface(w, h, p_.backColor, p_.picture, hasSurface_ ? &surface_ : nullptr);
     hasSurface_ = true;
 }
 
@@ -216,10 +175,9 @@ void PictureBox::PaintPicture(const plat::Picture& pic, float x1, float y1, std:
     Touch();
     if (!pic) Raise(kErrInvalidPicture, "Invalid picture");
     EnsureSurface();
-    RectI dst, src;
-    PaintRects(pic, UnitsPerPixel(), x1, y1, width1, height1, x2, y2, width2, height2, dst, src);
+    const PaintRects r = PaintPictureRects(pic, UnitsPerPixel(), x1, y1, width1, height1, x2, y2, width2, height2);
     Canvas c(surface_);
-    c.DrawPicture(pic, dst, src);
+    c.DrawPicture(pic, r.dst, r.src);
     Invalidate();
 }
 
@@ -393,7 +351,7 @@ void Label::Fit() {
     const float upp = Upp();
     const int lh = LineHeight(p_.font);
     if (p_.wordWrap) {
-        const int wrapPx = std::max(1, Px(base_.width / upp));
+        const int wrapPx = std::max(1, RoundPx(base_.width / upp));
         const auto lines = LayoutTextLines(p_.caption, p_.font, wrapPx);
         const int n = std::max<int>(1, static_cast<int>(lines.size()));
         Move(base_.left, base_.top, base_.width, float(n * lh) * upp);
@@ -622,7 +580,7 @@ void TextBox::HandleTextInput(const std::string& utf8) {
 void TextBox::HandleMouseDown(int button, int shift, float formX, float formY) {
     // The caret goes to the character boundary nearest the click.
     const RectI r = RectOnForm();
-    const int x = Px(formX) - (r.Left + 3) + scrollPx_;
+    const int x = RoundPx(formX) - (r.Left + 3) + scrollPx_;
     const std::u32string text = ToU32(p_.text);
     int pos = 0, acc = 0;
     for (char32_t ch : text) {

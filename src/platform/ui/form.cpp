@@ -9,18 +9,6 @@
 
 namespace plat {
 
-namespace {
-Rgba FromColor(Color c) {
-    return Rgba{static_cast<std::uint8_t>(RedOf(c)), static_cast<std::uint8_t>(GreenOf(c)),
-                static_cast<std::uint8_t>(BlueOf(c)), 255};
-}
-int Px(double v) {
-    if (v > 1e8) return 100000000;
-    if (v < -1e8) return -100000000;
-    return static_cast<int>(std::lround(v));
-}
-} // namespace
-
 Form::Form(Desktop& desktop, std::string name)
     : ControlContainer(ScaleMode::Twips), desktop_(desktop), name_(std::move(name)) {
     desktop_.RegisterForm(this);
@@ -193,11 +181,7 @@ void Form::SizeChanged(float oldW, float oldH) {
     if (oldW == p_.width && oldH == p_.height) return;
     if (hasSurface_ && (surface_.Width() != PixelWidth() || surface_.Height() != PixelHeight())) {
         // The drawing surface grows with the window and keeps what was drawn where it still fits.
-        Frame old = std::move(surface_);
-        hasSurface_ = false;
-        EnsureSurface();
-        Canvas c(surface_);
-        c.DrawFrame(old, {0, 0, old.Width(), old.Height()}, {0, 0, old.Width(), old.Height()});
+        surface_ = NewSurface(PixelWidth(), PixelHeight(), p_.backColor, p_.picture, &surface_);
     }
     if (loaded_ && !loading_ && OnResize) OnResize();
 }
@@ -211,10 +195,10 @@ float Form::ScaleHeight() const {
     return p_.height / float(kTwipsPerPixel) * UnitsPerPixel();
 }
 int Form::PixelWidth() const {
-    return std::max(0, Px(p_.width / double(kTwipsPerPixel)));
+    return std::max(0, RoundPx(p_.width / double(kTwipsPerPixel)));
 }
 int Form::PixelHeight() const {
-    return std::max(0, Px(p_.height / double(kTwipsPerPixel)));
+    return std::max(0, RoundPx(p_.height / double(kTwipsPerPixel)));
 }
 
 bool Form::Enabled() const {
@@ -369,9 +353,7 @@ void Form::BeginWindowDrag() {
 
 void Form::EnsureSurface() const {
     if (hasSurface_ && surface_.Width() == PixelWidth() && surface_.Height() == PixelHeight()) return;
-    surface_.Resize(PixelWidth(), PixelHeight(), FromColor(p_.backColor));
-    Canvas c(surface_);
-    if (p_.picture) c.DrawPicture(p_.picture, {0, 0, p_.picture.Width(), p_.picture.Height()});
+    surface_ = NewSurface(PixelWidth(), PixelHeight(), p_.backColor, p_.picture, nullptr);
     hasSurface_ = true;
 }
 
@@ -386,15 +368,9 @@ void Form::PaintPicture(const plat::Picture& pic, float x1, float y1, std::optio
     Touch();
     if (!pic) Raise(kErrInvalidPicture, "Invalid picture");
     EnsureSurface();
-    const float upp = UnitsPerPixel();
-    RectI src{Px(x2.value_or(0) / upp), Px(y2.value_or(0) / upp), 0, 0};
-    src.Right = src.Left + (width2 ? Px(*width2 / upp) : pic.Width() - src.Left);
-    src.Bottom = src.Top + (height2 ? Px(*height2 / upp) : pic.Height() - src.Top);
-    RectI dst{Px(x1 / upp), Px(y1 / upp), 0, 0};
-    dst.Right = dst.Left + (width1 ? Px(*width1 / upp) : src.Width());
-    dst.Bottom = dst.Top + (height1 ? Px(*height1 / upp) : src.Height());
+    const PaintRects r = PaintPictureRects(pic, UnitsPerPixel(), x1, y1, width1, height1, x2, y2, width2, height2);
     Canvas c(surface_);
-    c.DrawPicture(pic, dst, src);
+    c.DrawPicture(pic, r.dst, r.src);
     dirty_ = true;
 }
 

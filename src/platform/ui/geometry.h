@@ -1,6 +1,7 @@
 // Stands in for the Windows drawing basics: twips, BGR colour Longs, rectangles and window regions.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,13 @@ constexpr Color kWindowBack = RGB(255, 255, 255);
 enum class ScaleMode : int { Twips = 1, Pixels = 3 };
 constexpr float UnitsPerPixel(ScaleMode m) {
     return m == ScaleMode::Twips ? float(kTwipsPerPixel) : 1.0f;
+}
+
+// A position or size in pixels rounded to the nearest one; clamped, so that a far-off value cannot overflow an int.
+inline int RoundPx(double v) {
+    if (v > 1e8) return 100000000;
+    if (v < -1e8) return -100000000;
+    return static_cast<int>(std::lround(v));
 }
 
 // A pixel rectangle; Right and Bottom are excluded.

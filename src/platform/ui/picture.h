@@ -20,6 +20,12 @@ struct Rgba {
     Color ToColor() const { return RGB(r, g, b); }
 };
 
+// The opaque pixel of a colour.
+inline Rgba OpaqueRgba(Color c) {
+    return Rgba{static_cast<std::uint8_t>(RedOf(c)), static_cast<std::uint8_t>(GreenOf(c)),
+                static_cast<std::uint8_t>(BlueOf(c)), 255};
+}
+
 // Immutable pixels of a picture: RGBA, row-major, no padding. Transparent GIF pixels keep their colour with a = 0.
 struct PictureData {
     int width = 0;

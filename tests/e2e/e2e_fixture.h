@@ -1,0 +1,95 @@
+// The end-to-end bench: a private Xvfb display, a private window-message folder, the table simulator, the hall
+// stand-in (which starts qmrox) and, when asked, a SOCKS5 proxy; waits on their logs, screenshots, synthetic input.
+// Everything a test starts is ended when the bench goes, by process id.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// A screenshot read back for pixel probes.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    bool Ok() const { return width > 0; }
+    Rgb At(int x, int y) const;
+    // Share of the pixels in [x0,x1)×[y0,y1) (every second pixel) that satisfy `pred`.
+    double Share(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& pred) const;
+};
+
+bool IsTileFace(Rgb p);  // the cream of tile faces and the sheet's columns
+bool IsFelt(Rgb p);      // the table's green
+
+class Bench {
+public:
+    explicit Bench(std::string name);
+    ~Bench();
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
+
+    // False (and why) when no X server can be had: the test skips.
+    bool StartDisplay(std::string& why);
+    bool HaveTool(const std::string& name) const;
+
+    // tablesim with these extra arguments; its port file, packet log (with bytes) and output are in Dir().
+    bool StartTable(const std::vector<std::string>& args);
+    // microsocks on a free loopback port with user and password; false when it is not installed.
+    bool StartProxy(const std::string& user, const std::string& password, int& port);
+    // hallsim, reading commands from a pipe (Hall()), starting qmrox against the table's port.
+    bool StartHall(const std::vector<std::string>& args);
+    void Hall(const std::string& command);
+    // NAME=VALUE for every process started after this call (credentials handed over out of the command line).
+    void SetEnv(const std::string& nameValue) { extraEnv_.push_back(nameValue); }
+    // hallsim's exit code once it has ended (HallProcessRunning() false), else -1.
+    int HallExit() const { return hallExit_; }
+
+    const std::filesystem::path& Dir() const { return dir_; }
+    std::filesystem::path TableLog() const { return dir_ / "tablesim.log"; }
+    std::filesystem::path HallLog() const { return dir_ / "hallsim.log"; }
+    std::filesystem::path ClientOutput() const { return dir_ / "hallsim.out"; }
+    std::string Read(const std::filesystem::path& file) const;
+
+    // Waits (at most `seconds`) until `text` occurs at least `count` times in the file.
+    bool WaitFor(const std::filesystem::path& file, const std::string& text, double seconds, int count = 1);
+    // Waits until the predicate holds, checking every 100 ms.
+    bool WaitUntil(const std::function<bool()>& done, double seconds);
+    bool HallProcessRunning();
+
+    // The whole screen, saved as Dir()/<name>.png and read back.
+    Shot Screenshot(const std::string& name);
+    // Synthetic input through the X server (xdotool).
+    bool Click(int x, int y);
+    bool Key(const std::string& key, int x, int y);
+
+    static int Count(const std::string& text, const std::string& what);
+
+private:
+    pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& out, int stdinFd = -1,
+                int extraFd = -1);
+    std::vector<std::string> Environment() const;
+    bool RunTool(const std::vector<std::string>& argv, double seconds);
+    void Stop(pid_t& pid, double seconds);
+
+    std::string name_;
+    std::filesystem::path dir_;
+    std::filesystem::path runtimeDir_;
+    std::filesystem::path windowDir_;
+    std::string display_;
+    pid_t xvfb_ = -1, table_ = -1, hall_ = -1, proxy_ = -1;
+    int hallIn_ = -1;
+    int hallExit_ = -1;
+    std::vector<std::string> extraEnv_;
+};
+
+}  // namespace e2e
