@@ -46,6 +46,8 @@ void StopTasks(LinkState& L) {
 // The hall's connect message: a new connection and login.
 void HallConnect(Client& c) {
     LinkState& L = c.link;
+    // A new session logs in with the start-up login, whatever reconnections made of the packet since.
+    if (L.StartupLoginKept) L.LoginPacket = L.StartupLoginPacket;
     L.LinkUp = true;
     L.Connecting = -1;
     if (L.ProxyType == 0) {

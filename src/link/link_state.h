@@ -117,6 +117,10 @@ struct LinkState {
     // ---- session ----
     // The login packet: index i holds packet byte i - 1. The reconnect login is made from it in place.
     plat::VbArray<Byte, 1, PacketSize> LoginPacket;
+    // The login packet as it was before the first reconnect login overwrote it: a connection the hall orders
+    // later logs in afresh with it, not with a stale session code.
+    plat::VbArray<Byte, 1, PacketSize> StartupLoginPacket;
+    bool StartupLoginKept = false;
     Integer LoggedIn = 0;
     Integer Connecting = 0;
     Integer ReconnectAllowed = 0;
@@ -127,6 +131,9 @@ struct LinkState {
     // Changes at every connection the client starts and every return to the hall, so that a wait for the
     // socket that ran while another connection started (or the table was left) gives up quietly.
     std::uint64_t ConnectSeq = 0;
+    // The ConnectSeq of the connection on which the login packet last went out: until it matches, the send task
+    // holds the queue, so that nothing reaches the server before the login.
+    std::uint64_t LoginSentSeq = 0;
 
     // ---- settings from the command line ----
     std::string ServerHost;

@@ -47,7 +47,7 @@ void TunnelUp(Client& c, const std::vector<std::uint8_t>& rest) {
     PostToHall(c, GameMsgSessionUp);
     CallHook(L.Hooks.SysmsgClear, 0);
     CallHook(L.Hooks.SysmsgAdd, 0, std::string(ProxyTunnelUp));
-    SendStraight(c, L.LoginPacket.data(), L.LoginPacket.size());
+    if (SendStraight(c, L.LoginPacket.data(), L.LoginPacket.size())) L.LoginSentSeq = L.ConnectSeq;
     TimerBong(c).SetEnabled(true);
     // The server may answer in the same chunk as the proxy's reply.
     if (!rest.empty()) AppendReceived(c, rest.data(), rest.size());

@@ -41,6 +41,10 @@ void MakeReconnectLogin(const Client& c, LoginPacketBytes& packet) {
 void ReconnectServer(Client& c, LoginPacketBytes& packet) {
     LinkState& L = c.link;
     ShowStatus(c, ReconnectingLine);
+    if (&packet == &L.LoginPacket && !L.StartupLoginKept) {
+        L.StartupLoginPacket = packet;
+        L.StartupLoginKept = true;
+    }
     MakeReconnectLogin(c, packet);
     L.LinkUp = true;
     plat::WinsockControl& sock = Winsock1(c);

@@ -52,11 +52,13 @@ void ZOrderImage(Client& c, Integer img, int position) {
     if (f != nullptr) f->MJ_Image[img].ZOrder(position);
 }
 
-void SetMeldSizes(Client& c, Integer view) {
+void SetRestoreMeldSizes(Client& c) {
     static constexpr int W[4] = {45, 45, 34, 45};
     static constexpr int H[4] = {56, 35, 40, 35};
-    c.table.TileWidth[view] = Scaled(c.window.ScaleX, W[view]);
-    c.table.TileHeight[view] = Scaled(c.window.ScaleY, H[view]);
+    for (int v = 0; v <= 3; ++v) {
+        c.table.TileWidth[v] = Scaled(c.window.ScaleX, W[v]);
+        c.table.TileHeight[v] = Scaled(c.window.ScaleY, H[v]);
+    }
 }
 
 void SetStandingSizes(Client& c) {
@@ -375,7 +377,7 @@ void OnTableRestore(Client& c, CommandRecord& cmd) {
     if (cmd.Arg[3] < r.RestoreBackMin) r.RestoreBackMin = cmd.Arg[3];
 
     RestoreLists lists = SplitRestorePairs(L.RecvPacket);
-    SetMeldSizes(c, view);
+    SetRestoreMeldSizes(c);
     RestoreLayAside(c, view, lists);
     RestoreLayMelds(c, view, lists);
     RestoreLayConcealed(c, view, lists);

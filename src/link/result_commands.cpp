@@ -23,9 +23,16 @@ bool PropActive(const Client& c) {
     return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
 }
 
-// The one value whose negation does not fit.
+// A total or subtotal, with its sign applied, must fit the 32-bit value the client keeps.
+bool FitsLong(std::int64_t raw, bool negate) {
+    if (raw == kMinInt64) return false;
+    const std::int64_t v = negate ? -raw : raw;
+    return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+}
+
 bool CheckHandResult(const Client&, const CommandRecord& cmd, const Packet& p) {
-    return IsSeatBit(cmd.Seat) && ReadInt64LE(p, 16) != kMinInt64 && ReadInt64LE(p, 26) != kMinInt64;
+    return IsSeatBit(cmd.Seat) && FitsLong(ReadInt64LE(p, 16), cmd.Arg[1] == 0) &&
+           FitsLong(ReadInt64LE(p, 26), p[25] == 0);
 }
 
 bool CheckSettlement(const Client&, const CommandRecord& cmd, const Packet& p) {

@@ -80,8 +80,9 @@ void SendTask(Client& c) {
         L.SendTaskOn = false;
         return;
     }
-    // Packets stay queued until the game link is up (not while the SOCKS5 handshake runs).
-    if (Winsock1(c).State() != plat::WinsockControl::sckConnected || !L.LinkUp) {
+    // Packets stay queued until the game link is up (not while the SOCKS5 handshake runs) and the login has gone
+    // out on this connection: the server refuses anything that comes before it.
+    if (Winsock1(c).State() != plat::WinsockControl::sckConnected || !L.LinkUp || L.LoginSentSeq != L.ConnectSeq) {
         L.SendTaskOn = false;
         return;
     }
@@ -176,7 +177,7 @@ void LoginTask(Client& c) {
         return;
     }
     L.Connecting = -1;
-    SendStraight(c, L.LoginPacket.data(), L.LoginPacket.size());
+    if (SendStraight(c, L.LoginPacket.data(), L.LoginPacket.size())) L.LoginSentSeq = L.ConnectSeq;
     L.LinkCheckOn = true;
     L.LinkCheckTicks = 0;
     if (PropActive(c)) CallHook(L.Hooks.RecState, 3, true);
@@ -239,9 +240,10 @@ void ReadyCountdown(Client& c) {
         return;
     }
     CallHook(h.ShowCountdown, false);
+    // Locked whether or not the table was cleared already: the ready goes out once, by the countdown or the button.
+    CallHook(h.SetReadyLocked, true);
     if (L.TableReset == 0) {
         CallHook(h.SetButtonPicture, 2, 6);
-        CallHook(h.SetReadyLocked, true);
         LinkClearTable(c);
         LinkResetTableView(c);
         LinkResetHandState(c);

@@ -53,8 +53,6 @@ void LoginResult(Client& c, CommandRecord& cmd) {
         PostToHall(c, GameMsgNoSession);
         const std::string text = cmd.Arg[3] == LoginStartFailed ? LoginStartFailedText : LoginRejectedText;
         SetStatusLines(c, text, "");
-        // The program ends at once: a message box lets the player read why.
-        CallHook(L.Hooks.MessageBox, text);
         LinkRestoreHallWindow(c);
         c.platform.process->End(0);
     }

@@ -104,11 +104,20 @@ Integer SeatViewOf(const Client& c, Byte seatBit) {
     return ViewOfSeat(c.table.SeatView[0].SeatFlag, seatBit);
 }
 
+} // namespace
+
+// From link/command_util.h, whose Form() would clash with this file's.
+void LinkClearTable(Client& c);
+void LinkResetTableView(Client& c);
+void LinkResetGameState(Client& c);
+
+namespace {
+
+// The table's own resets unless a test put hooks in their place (an empty hook must not skip the clear).
 void ResetForNextHand(Client& c) {
-    const LinkHooks& h = c.link.Hooks;
-    CallHook(h.ClearTable);
-    CallHook(h.ResetTableView);
-    CallHook(h.ResetGameState);
+    LinkClearTable(c);
+    LinkResetTableView(c);
+    LinkResetGameState(c);
     c.link.TableReset = plat::VbTrue;
 }
 
@@ -186,11 +195,11 @@ bool OthersAllReady(Client& c) {
     return f.OK[1].Visible() && f.OK[2].Visible() && f.OK[3].Visible() && c.link.InGame >= 1;
 }
 
-// All three others ready after a hand: the table is cleared for the next one and the ready button locked.
+// All three others ready after a hand: the table is cleared for the next one. The ready button stays as it is:
+// the own ready may not have gone out yet, and a lock here would leave the player only the countdown to send it.
 void PrepareNextHandWhenAllReady(Client& c) {
     if (!OthersAllReady(c)) return;
     LoadGifResource(c.pictures.ButtonPictures[6], "GIF", Form(c).AnNiu[2]);
-    c.window.AnNiuLocked[2] = true;
     ResetForNextHand(c);
 }
 
@@ -790,6 +799,21 @@ bool CheckUserInfo(const Client& c, const CommandRecord& cmd, const Packet&) {
     return seat == 15 || IsSeatBit(seat);
 }
 
+bool CheckTableState(const Client& c, const CommandRecord& cmd, const Packet& packet) {
+    if (!c.mainForm) return false;
+    switch (cmd.Arg[3]) {
+    case TableStateWait:
+        // The wealth factor is a signed 32-bit value that is never negative; a table without one ignores the field.
+        return c.link.WealthFactor == 0 || packet[19] < 128;
+    case TableStateSeated:
+        // The dealer is one seat (the high nibble is not part of it); the reconnection id is never negative.
+        return IsSeatBit(cmd.Seat & 15) && packet[271] < 128;
+    default:
+        // Masks of seat bits: every low nibble is one.
+        return true;
+    }
+}
+
 bool CheckUserLeft(const Client& c, const CommandRecord&, const Packet& packet) {
     // A first character sent one higher cannot be 0.
     return c.mainForm != nullptr && !(packet[8] == 1 && packet[16] == 0);
@@ -806,7 +830,7 @@ CommandEntry Entry(CommandHandler handler, CommandCheck check) {
 } // namespace
 
 void RegisterTableCommands(CommandTable& t) {
-    t[CmdTableState] = Entry(OnTableState, HasMainForm);
+    t[CmdTableState] = Entry(OnTableState, CheckTableState);
     t[CmdUserInfo] = Entry(OnUserInfo, CheckUserInfo);
     t[CmdUserLeft] = Entry(OnUserLeft, CheckUserLeft);
     t[CmdTableClosed] = Entry(OnTableClosed, HasMainForm);

@@ -134,6 +134,7 @@ void OnTableClosed(Client& c, CommandRecord& cmd);
 void OnPlayerReady(Client& c, CommandRecord& cmd);
 
 // The checks the dispatcher runs before these handlers (a packet that fails is dropped whole).
+bool CheckTableState(const Client& c, const CommandRecord& cmd, const Packet& packet);
 bool CheckUserInfo(const Client& c, const CommandRecord& cmd, const Packet& packet);
 bool CheckUserLeft(const Client& c, const CommandRecord& cmd, const Packet& packet);
 

@@ -13,6 +13,7 @@
 #include "table/sound.h"
 #include "window/client.h"
 #include "window/popups.h"
+#include "window/toolbar.h"
 
 namespace qm {
 
@@ -126,7 +127,7 @@ void MJ_Image_MouseDown(Client& c, int index, int /*button*/) {
 void MJ_Image_MouseMove(Client& c, int index) {
     MainForm& f = MainFormOf(c);
     TableState& t = c.table;
-    c.link.DecisionHover = 0;
+    RestoreDecisionPictures(c);
     if (t.MayDiscard == 0 || c.link.Watching != 0 || index < 0 || index > 135) return;
     if (!IsHandImage(c, static_cast<Integer>(index))) return;
     const SeatViewRec& me = t.SeatView[0];

@@ -156,7 +156,7 @@ void Pic1_KeyDown(Client& c, int keyCode, int /*shift*/) {
                 top = f.Top() + f.Pic1.Top() + 0.6f * f.Height();
                 left = f.Left() + f.Pic1.Left() + 0.27f * f.Width();
             }
-            if (ShowPopupAt) ShowPopupAt(c, Popup::Talk, left, top);
+            ShowPopupAt(c, Popup::Talk, left, top);
         });
     }
 }

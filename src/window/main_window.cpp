@@ -4,6 +4,9 @@
 #include "link/window_hooks.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/message_box.h"
+#include "settle/round_history.h"
+#include "settle/score_forms.h"
+#include "settle/settlement.h"
 #include "table/layout.h"
 #include "table/pictures.h"
 #include "table/sound.h"
@@ -25,6 +28,52 @@ template <typename F, typename G> void Fill(F& hook, G&& fn) {
     if (!hook) hook = std::forward<G>(fn);
 }
 } // namespace
+
+void ClearMainWindowForHall(Client& c) {
+    UnloadExitWindow(c);
+    UnloadOtherExitWindow(c);
+    c.window.Word1Hover = 0;
+    c.window.Word2Hover = 0;
+    ClearRoundBoards(c);
+    if (HeroForm* h = c.settle.Hero.get()) {
+        for (plat::Image* im : h->Tou.Elements())
+            im->SetPicture({});
+        for (plat::Label* lb : h->ID.Elements())
+            lb->SetCaption("");
+        h->Hide();
+    }
+    if (ScoreForm* s = c.settle.Score.get()) {
+        for (plat::Image* im : s->Tou.Elements())
+            im->SetPicture({});
+        for (plat::Label* lb : s->ID.Elements())
+            lb->SetCaption("");
+        for (plat::ListBox* list : s->State.Elements())
+            list->Clear();
+        s->Hide();
+    }
+    if (!c.mainForm) return;
+    MainForm& f = *c.mainForm;
+    for (plat::Image* im : f.Tou.Elements())
+        im->SetPicture({});
+    for (auto* labels : {&f.Nid, &f.Cash, &f.Level})
+        for (plat::Label* lb : labels->Elements())
+            lb->SetCaption("");
+    for (plat::Image* im : f.operZ.Elements())
+        im->SetVisible(false);
+    for (plat::Image* im : f.Speak.Elements())
+        im->SetVisible(false);
+    f.Words.SetVisible(false);
+    f.QVP_Image.SetVisible(false);
+    for (plat::Image* im : f.QV_Image.Elements())
+        im->SetVisible(false);
+    f.imgTol.SetVisible(false);
+    for (plat::Image* im : f.OK.Elements())
+        im->SetVisible(false);
+    f.Chat.SetText("");
+    f.lbwealth.SetVisible(false);
+    f.Imgwealth.SetVisible(false);
+    LoadGifResource(c.pictures.ButtonPictures[4], "GIF", f.AnNiu[2]);
+}
 
 void WireMainForm(Client& c) {
     MainForm& f = MainFormOf(c);
@@ -82,18 +131,14 @@ void InstallMainWindowHooks(Client& c) {
     Fill(h.UnloadVisibleExitWindow, [cp] {
         if (ExitWindowVisible(*cp)) UnloadExitWindow(*cp);
     });
-    Fill(h.ClearWindowForHall, [cp, form] {
-        UnloadExitWindow(*cp);
-        UnloadOtherExitWindow(*cp);
-        MainForm& f = form();
-        for (int i = 0; i <= 2; ++i)
-            f.operZ[i].SetVisible(false);
-        f.Words.SetVisible(false);
-        f.Chat.SetText("");
-        LoadGifResource(cp->pictures.ButtonPictures[4], "GIF", f.AnNiu[2]);
-    });
+    // Leaving the table: what the small windows clear already runs first, then the main window's part.
+    h.ClearWindowForHall = [cp, rest = h.ClearWindowForHall] {
+        if (rest) rest();
+        ClearMainWindowForHall(*cp);
+    };
 
     SeatCommandHooks& s = c.seats.Hooks;
+    Fill(s.PlaceShuffle, [cp] { PlaceSeatShuffle(*cp); });
     Fill(s.StartShuffle, [cp] { StartSeatShuffle(*cp); });
     Fill(s.ShuffleRunning, [cp] {
         return cp->parts.Controls &&
@@ -114,8 +159,6 @@ void InstallMainWindowHooks(Client& c) {
     Fill(s.ActivateMainForm, [form] { form().Show(); });
     Fill(s.UnloadMainForm, [form] { form().Unload(); });
     Fill(s.PropAllowed, [cp] { return cp->window.PropAllowed == 1; });
-    // The small windows wire their own events on the main window and answer their hooks.
-    WireSmallWindows(c);
     // The link's own bindings fill every hook still empty.
     InstallWindowHooks(c);
 }

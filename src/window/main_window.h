@@ -10,7 +10,11 @@ void WireMainForm(Client& c);
 // The frame's controls exist only once the load event made them.
 void WireChrome(Client& c);
 // The window's own answers to the hooks still empty, then the link's InstallWindowHooks for the rest. Run after the
-// other folders installed theirs.
+// other folders installed theirs (WireSmallWindows, the item plug-in's and the settlement's hooks).
 void InstallMainWindowHooks(Client& c);
+// What leaving the table clears on the main window and on the round list and settlement sheet: seats, decision
+// buttons, bubbles, call word, wild-tile panel, ready marks, chat box, wealth widgets, exit windows, the ready
+// button's start picture.
+void ClearMainWindowForHall(Client& c);
 
 } // namespace qm

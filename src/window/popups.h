@@ -1,7 +1,8 @@
-// The small windows of the table that other work builds (chat history Talk, quick phrases huifu, sound switches
-// VosSet, settlement sheet Score, round list Hero, player card Information) as the main window's handlers touch
-// them. Declared weak: until a window exists, hiding it does nothing and it counts as not visible.
+// The small windows of the table (chat history Talk, quick phrases huifu, sound switches VosSet, settlement sheet
+// Score, round list Hero, player card Information) as the main window's handlers touch them. The procedures are
+// defined with the small windows (small_windows.cpp); the settlement sheet of a round comes from the round history.
 #pragma once
+#include "settle/round_history.h"
 
 namespace qm {
 
@@ -9,17 +10,15 @@ struct Client;
 
 enum class Popup { Talk, huifu, VosSet, Score, Hero, Information };
 
-// Hides the window (creating it hidden when it does not exist yet).
-[[gnu::weak]] void HidePopup(Client& c, Popup which);
-// Unloads the window (the player card and the boss key's unloads).
-[[gnu::weak]] void UnloadPopup(Client& c, Popup which);
-[[gnu::weak]] bool PopupVisible(Client& c, Popup which);
+// Hides the window (creating it hidden when it does not exist yet; Score and Hero only when they exist).
+void HidePopup(Client& c, Popup which);
+// Unloads the window when it is loaded (the player card and the boss key's unloads).
+void UnloadPopup(Client& c, Popup which);
+bool PopupVisible(Client& c, Popup which);
 // Shows the window, topmost, at (left, top) in screen twips.
-[[gnu::weak]] void ShowPopupAt(Client& c, Popup which, float left, float top);
-// The settlement sheet of a round, loaded from the round history (toolbar button 5).
-[[gnu::weak]] void ShowRoundScore(Client& c, int round);
+void ShowPopupAt(Client& c, Popup which, float left, float top);
 
-// Safe callers: a window that is not built yet is a no-op.
+// The names the main window's handlers use.
 void Hide(Client& c, Popup which);
 void UnloadWindow(Client& c, Popup which);
 bool IsVisible(Client& c, Popup which);

@@ -147,26 +147,28 @@ void FitToScreen(Client& c, int screenWidth, int screenHeight) {
     MainForm& f = MainFormOf(c);
     WindowState& w = c.window;
     const bool small = screenHeight < 768 || screenWidth < 1024;
-    // The frame goes round the full table only; on a smaller screen the table covers the window and no frame
-    // piece would be left half visible beside it.
-    const bool framed = !small && screenHeight > 768 && screenWidth > 1024;
-    if (framed) {
+    // Each direction on its own: a screen larger than the table that way gets the frame on that side.
+    if (screenHeight > 768) {
         f.SetHeight(kFramedHeight);
         f.SetTop(0);
-        f.SetWidth(kFramedWidth);
-        f.SetLeft(0);
         PaintSkin(c);
         f.Pic1.SetHeight(f.Height() - 420);
         f.Pic1.SetTop(300);
-        f.Pic1.SetWidth(f.Width() - 240);
-        f.Pic1.SetLeft(120);
     } else {
         f.SetHeight(float(screenHeight) * 15.0f);
         f.SetTop(0);
-        f.SetWidth(float(screenWidth) * 15.0f);
-        f.SetLeft(0);
         f.Pic1.SetHeight(f.Height());
         f.Pic1.SetTop(0);
+    }
+    if (screenWidth > 1024) {
+        f.SetWidth(kFramedWidth);
+        f.SetLeft(0);
+        PaintSkin(c);
+        f.Pic1.SetWidth(f.Width() - 240);
+        f.Pic1.SetLeft(120);
+    } else {
+        f.SetWidth(float(screenWidth) * 15.0f);
+        f.SetLeft(0);
         f.Pic1.SetWidth(f.Width());
         f.Pic1.SetLeft(0);
     }

@@ -72,13 +72,13 @@ WindowControls::WindowControls(MainForm& f, plat::Loop& loop)
 }
 
 void Hide(Client& c, Popup which) {
-    if (HidePopup) HidePopup(c, which);
+    HidePopup(c, which);
 }
 void UnloadWindow(Client& c, Popup which) {
-    if (UnloadPopup) UnloadPopup(c, which);
+    UnloadPopup(c, which);
 }
 bool IsVisible(Client& c, Popup which) {
-    return PopupVisible ? PopupVisible(c, which) : false;
+    return PopupVisible(c, which);
 }
 
 int PropStateOf(Client& c) {

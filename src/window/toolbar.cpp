@@ -3,6 +3,7 @@
 #include "link/hall_link.h"
 #include "platform/core/shell.h"
 #include "platform/core/text.h"
+#include "settle/settlement.h"
 #include "table/layout.h"
 #include "table/packet.h"
 #include "table/pictures.h"
@@ -31,14 +32,6 @@ float TableLeftTwips(Client& c) {
 }
 float TableTopTwips(Client& c) {
     return MainFormOf(c).Top() + MainFormOf(c).Pic1.Top();
-}
-
-// The place of a small window centred over the table, in screen twips.
-void ShowCentred(Client& c, Popup which, float width, float height) {
-    MainForm& f = MainFormOf(c);
-    if (ShowPopupAt)
-        ShowPopupAt(c, which, TableLeftTwips(c) + (f.Pic1.Width() - width) / 2,
-                    TableTopTwips(c) + (f.Pic1.Height() - height) / 2);
 }
 
 bool Shown(Client& c, Popup which) {
@@ -128,7 +121,7 @@ void AnNiu_Click(Client& c, int index) {
         } else {
             float left = 0, top = 0;
             ChatWindowPlace(c, c.window.ScaleY >= 1, left, top);
-            if (ShowPopupAt) ShowPopupAt(c, Popup::Talk, left, top);
+            ShowPopupAt(c, Popup::Talk, left, top);
         }
         break;
     case 2:
@@ -140,9 +133,7 @@ void AnNiu_Click(Client& c, int index) {
         } else {
             plat::Image& b = f.AnNiu[3];
             const float upp = 15.0f; // table pixels to twips
-            if (ShowPopupAt)
-                ShowPopupAt(c, Popup::VosSet, TableLeftTwips(c) + b.Left() * upp,
-                            TableTopTwips(c) + (b.Top() - 331) * upp);
+            ShowPopupAt(c, Popup::VosSet, TableLeftTwips(c) + b.Left() * upp, TableTopTwips(c) + (b.Top() - 331) * upp);
         }
         break;
     case 4:
@@ -159,7 +150,7 @@ void AnNiu_Click(Client& c, int index) {
         } else {
             Hide(c, Popup::Hero);
             const int round = c.link.HandInProgress != 0 ? c.link.JuNum - 1 : c.link.JuNum;
-            if (ShowRoundScore) ShowRoundScore(c, round);
+            ShowRoundScore(c, round);
         }
         break;
     case 6:
@@ -167,7 +158,7 @@ void AnNiu_Click(Client& c, int index) {
             Hide(c, Popup::Hero);
         } else {
             Hide(c, Popup::Score);
-            ShowCentred(c, Popup::Hero, 6000, 6000);
+            ShowHeroBoard(c);
         }
         break;
     case 7:
@@ -217,7 +208,17 @@ void Pic1_MouseMove(Client& c, int /*button*/, int /*shift*/, float x, float y) 
         }
     }
     if (IsVisible(c, Popup::Information)) Hide(c, Popup::Information);
+    RestoreDecisionPictures(c);
+    RestoreChromePictures(c);
+    if (w.BankHover != 0) {
+        w.BankHover = 0;
+        LoadGifResource(550, "GIF", f.Bank);
+    }
+}
+
+void RestoreDecisionPictures(Client& c) {
     LinkState& L = c.link;
+    MainForm& f = MainFormOf(c);
     const auto& dp = c.pictures.DecisionPictures;
     switch (L.DecisionHover) {
     case 1:
@@ -234,11 +235,6 @@ void Pic1_MouseMove(Client& c, int /*button*/, int /*shift*/, float x, float y) 
         break;
     }
     L.DecisionHover = 0;
-    RestoreChromePictures(c);
-    if (w.BankHover != 0) {
-        w.BankHover = 0;
-        LoadGifResource(550, "GIF", f.Bank);
-    }
 }
 
 void imgLocation_MouseMove(Client& c) {
@@ -266,6 +262,17 @@ void TimerShuffle_Timer(Client& c) {
     step = static_cast<Integer>((step + 1) % 4);
 }
 
+void PlaceSeatShuffle(Client& c) {
+    if (!c.parts.Controls) return;
+    MainForm& f = MainFormOf(c);
+    WindowControls& k = *c.parts.Controls;
+    const plat::Single sx = c.window.ScaleX, sy = c.window.ScaleY;
+    k.ImgShuffle.Move(float(plat::CInt(136 * sx)), float(plat::CInt(520 * sy)));
+    k.LblShuffle.Move(k.ImgShuffle.Left(), k.ImgShuffle.Top() + float(plat::CInt(6 * sy)));
+    f.WebBrowser2.Move(k.ImgShuffle.Left(), k.ImgShuffle.Top() + k.ImgShuffle.Height(), k.ImgShuffle.Width(),
+                       2 * k.ImgShuffle.Height());
+}
+
 void StartSeatShuffle(Client& c) {
     if (!c.parts.Controls) return;
     WindowControls& k = *c.parts.Controls;
@@ -275,9 +282,19 @@ void StartSeatShuffle(Client& c) {
     k.LblShuffle.ZOrder(0);
     k.TimerShuffle.SetInterval(300);
     k.TimerShuffle.SetEnabled(true);
+    k.LblShuffle.SetCaption(c.window.ShuffleTexts[0]);
+    c.link.ShuffleStep = 0;
+    // The panel itself refuses anything but an http or https address and then stays hidden.
+    plat::WebBrowser& page = MainFormOf(c).WebBrowser2;
+    page.Navigate(c.link.ShuffleAdUrl);
+    if (plat::WebBrowser::AcceptedAddress(c.link.ShuffleAdUrl)) {
+        page.ZOrder(0);
+        page.SetVisible(true);
+    }
 }
 
 void StopSeatShuffle(Client& c) {
+    if (c.mainForm) c.mainForm->WebBrowser2.SetVisible(false);
     if (!c.parts.Controls) return;
     WindowControls& k = *c.parts.Controls;
     k.TimerShuffle.SetEnabled(false);

@@ -13,9 +13,14 @@ void AnNiu_Click(Client& c, int index);
 void AnNiu_MouseMove(Client& c, int index);
 void Pic1_MouseMove(Client& c, int button, int shift, float x, float y);
 void imgLocation_MouseMove(Client& c);
+// The dealer-decision button under the pointer gets its normal picture back.
+void RestoreDecisionPictures(Client& c);
 void TimerShuffle_Timer(Client& c);
+// The join set-up's places: the shuffle picture, its text on it and the second web panel under it.
+void PlaceSeatShuffle(Client& c);
 // The ready path's seat shuffle: text and panel shown, the timer started, the second web panel's address.
 void StartSeatShuffle(Client& c);
+// Timer off, text, picture and the second web panel hidden.
 void StopSeatShuffle(Client& c);
 
 } // namespace qm

@@ -148,6 +148,104 @@ TEST_F(ReconnectTest, ProxyReconnectionKeepsTheQueuedCommands) {
     }
 }
 
+// Packets queued while the link was down, or in the tick the login goes out, reach the server only after the
+// reconnect login, and only once the server accepted it.
+TEST_F(ReconnectTest, DirectReconnectionHoldsTheQueueUntilTheLoginIsOut) {
+    OpenHall();
+    LoopbackServer server;
+    fake.loop.SetIoGraceMs(20);
+    Winsock1(c).SetRemoteHost("127.0.0.1");
+    Winsock1(c).SetRemotePort(server.Port());
+    c.link.ProxyType = 0;
+    c.link.ReconnectAllowed = -1;
+    CommandRecord chat;
+    chat.Cmd = 7;
+    chat.Arg[0] = 0x0102;
+    ASSERT_TRUE(SendCommand(c, chat));
+    ReconnectServer(c, c.link.LoginPacket);
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(fake.loop.RunUntil(
+        [&] { return Winsock1(c).State() == plat::WinsockControl::sckConnected; }, 5000));
+    Tick(3);
+    EXPECT_TRUE(server.Read(1, 50).empty());
+    // Queued just before the tick in which the send task runs ahead of the login task.
+    CommandRecord item;
+    item.Cmd = 8;
+    ASSERT_TRUE(SendCommand(c, item));
+    Tick();
+    const std::vector<std::uint8_t> login = server.Read(PacketSize);
+    ASSERT_EQ(login.size(), static_cast<std::size_t>(PacketSize));
+    EXPECT_EQ(login[3], CmdReconnect);
+    EXPECT_TRUE(server.Read(1, 50).empty());
+    EXPECT_EQ(PacketsWaiting(c), 2);
+
+    Dispatch(Verdict(0, 1));
+    Tick(2);
+    const std::vector<std::uint8_t> sent = server.Read(2 * PacketSize);
+    ASSERT_EQ(sent.size(), 2u * PacketSize);
+    EXPECT_EQ(sent[3], 7);
+    EXPECT_EQ(sent[9], 0x02);
+    EXPECT_EQ(sent[PacketSize + 3], 8);
+}
+
+// After a reconnection the hall may seat the player again: that connection logs in with command 18 and the
+// start-up bytes; a later drop makes the reconnect login from those bytes again, with the newest session code.
+TEST_F(ReconnectTest, HallConnectAfterAReconnectionSendsTheStartupLogin) {
+    OpenHall();
+    fake.loop.SetIoGraceMs(20);
+    const auto startup = c.link.LoginPacket;
+    c.link.ProxyType = 0;
+    c.link.ServerHost = "127.0.0.1";
+    auto connected = [&] { return Winsock1(c).State() == plat::WinsockControl::sckConnected; };
+
+    LoopbackServer first;
+    Winsock1(c).SetRemoteHost("127.0.0.1");
+    Winsock1(c).SetRemotePort(first.Port());
+    ReconnectServer(c, c.link.LoginPacket);
+    ASSERT_TRUE(first.Accept());
+    Tick(4);
+    std::vector<std::uint8_t> got = first.Read(PacketSize);
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(PacketSize));
+    EXPECT_EQ(got[3], CmdReconnect);
+    HallWndProc(c, HallMsgLeave, 0, 0);
+
+    LoopbackServer second;
+    c.link.ServerPort = second.Port();
+    c.link.SessionCode[0] = 0x5A;
+    c.link.SessionCode[1] = 0x5B;
+    c.link.ReconnectId = 0x01020304;
+    HallWndProc(c, HallMsgConnect, 0, 0);
+    ASSERT_TRUE(second.Accept());
+    ASSERT_TRUE(fake.loop.RunUntil(connected, 5000));
+    TimerBong(c).SetEnabled(false);
+    Tick(4);
+    got = second.Read(PacketSize);
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(PacketSize));
+    EXPECT_EQ(got[3], 18);
+    for (int i = 0; i < PacketSize; ++i)
+        ASSERT_EQ(got[static_cast<std::size_t>(i)], startup[i + 1]) << "byte " << i;
+
+    // The link drops again: the connection check hands over to the reconnect window.
+    c.link.ReconnectAllowed = -1;
+    c.link.LinkCheckOn = false;
+    LoopbackServer third;
+    Winsock1(c).SetRemotePort(third.Port());
+    ReconnectServer(c, c.link.LoginPacket);
+    ASSERT_TRUE(third.Accept());
+    Tick(4);
+    got = third.Read(PacketSize);
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(PacketSize));
+    for (int i = 0; i < PacketSize; ++i) {
+        if (i == 3 || i == 260 || i == 261 || i >= 268) continue;
+        ASSERT_EQ(got[static_cast<std::size_t>(i)], startup[i + 1]) << "byte " << i;
+    }
+    EXPECT_EQ(got[3], CmdReconnect);
+    EXPECT_EQ(got[260], 0x5A);
+    EXPECT_EQ(got[261], 0x5B);
+    EXPECT_EQ(got[268], 0x04);
+    EXPECT_EQ(got[271], 0x01);
+}
+
 TEST_F(ReconnectTest, UnknownProxyTypeOnlyClosesTheSocket) {
     LoopbackServer server;
     ASSERT_TRUE(ConnectTo(server));

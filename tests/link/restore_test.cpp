@@ -267,6 +267,12 @@ TEST_F(RestoreTest, SmallScreenMeldSizesRoundHalfToEven) {
     // 34 x 0.78125 = 26.5625, 40 x 0.78125 = 31.25
     EXPECT_EQ(c.table.TileWidth[2], 27);
     EXPECT_EQ(c.table.TileHeight[2], 31);
+    // A packet without concealed tiles leaves every view at its meld size: 45 x 0.78125 = 35.15625, 56 x 0.78125
+    // = 43.75, 35 x 0.78125 = 27.34375.
+    EXPECT_EQ(c.table.TileWidth[0], 35);
+    EXPECT_EQ(c.table.TileHeight[0], 44);
+    EXPECT_EQ(c.table.TileHeight[1], 27);
+    EXPECT_EQ(c.table.TileWidth[3], 35);
 }
 
 TEST_F(RestoreTest, BadPacketsAreDroppedWhole) {

@@ -40,8 +40,8 @@ TEST_F(ResultTest, HandResultDecodesSigned64BitValues) {
     const Case cases[] = {
         {~0ull, 1, -1},
         {~0ull, 0, 1},
-        {5000000000ull, 1, 5000000000ll}, // beyond 32 bits, kept whole
-        {static_cast<std::uint64_t>(-5000000000ll), 0, 5000000000ll},
+        {0x7FFFFFFFull, 1, 0x7FFFFFFFll},
+        {static_cast<std::uint64_t>(-0x80000000ll), 1, -0x80000000ll},
     };
     for (const Case& k : cases) {
         Packet p = MakePacket(9, 4, {0, k.arg1});
@@ -65,11 +65,34 @@ TEST_F(ResultTest, HandResultDecodesSigned64BitValues) {
     for (int i = 0; i < 4; ++i)
         Dispatch(p);
     EXPECT_EQ(c.link.WinnerLine, "自摸");
-    // The one value whose negation does not fit is dropped.
-    Packet bad = MakePacket(9, 4, {0, 0});
-    PutLE(bad, 16, 0x8000000000000000ull);
-    Dispatch(bad);
-    EXPECT_EQ(c.link.ResultCount, 0);
+    // A total or subtotal that does not fit 32 bits once its sign is applied drops the packet.
+    struct Bad {
+        std::uint64_t total;
+        std::uint16_t arg1;
+        std::uint64_t sub;
+        Byte subSign;
+    };
+    const Bad bad[] = {
+        {0x8000000000000000ull, 0, 0, 1},
+        {0x80000000ull, 1, 0, 1},
+        {static_cast<std::uint64_t>(-0x80000000ll), 0, 0, 1},
+        {5000000000ull, 1, 0, 1},
+        {0x7F7F7F7F7F7F7F7Full, 1, 0, 1},
+        {0, 1, 0x80000001ull, 0},
+        {0, 1, 0x80000000ull, 1},
+    };
+    for (const Bad& k : bad) {
+        c.link.HoldDispatch = 0;
+        c.table.SeatView[2].ScoreTotal = 7;
+        Packet p2 = MakePacket(9, 4, {0, k.arg1});
+        PutLE(p2, 16, k.total);
+        PutLE(p2, 26, k.sub);
+        p2[25] = k.subSign;
+        Dispatch(p2);
+        EXPECT_EQ(c.link.ResultCount, 0) << k.total << " " << k.sub;
+        EXPECT_EQ(c.link.HoldDispatch, 0);
+        EXPECT_EQ(c.table.SeatView[2].ScoreTotal, 7);
+    }
 }
 
 TEST_F(ResultTest, SettlementPairsSignRuleAndCoins) {

@@ -74,7 +74,7 @@ TEST_F(LoginTest, RefusedLoginTellsTheHallRestoresItAndEnds) {
         EXPECT_THROW(Serve(
                          server, LoginResult(k.result), [] { return false; }, 3000),
                      plat::ProcessEnded);
-        EXPECT_EQ(messages, std::vector<std::string>{k.text});
+        EXPECT_TRUE(messages.empty()) << "the reason is on the status line; nothing waits for the player";
         EXPECT_EQ(ticker[0], std::vector<std::string>{k.text});
         EXPECT_EQ(hallRestored, 1);
         Pump();

@@ -90,6 +90,9 @@ protected:
             if (!f.MJ_Image.Exists(i)) f.MJ_Image.Load(i);
         BuildPictureTables(c);
         c.seats.Hooks.ShowOtherExit = [this](const std::string& s) { otherExit.push_back(s); };
+        // This fixture's form is not laid out: the table's clears stand in as counted no-ops.
+        c.link.Hooks.ClearTable = [] {};
+        c.link.Hooks.ResetTableView = [] {};
         c.link.Hooks.ResetGameState = [this] { ++resets; };
         c.table.SeatView[0].Account = "me";
         c.table.SeatView[0].SeatFlag = 4;
@@ -402,12 +405,28 @@ TEST_F(SeatCommandTest, TableStateLeftEnds) {
 
 TEST_F(SeatCommandTest, TableStateSeatedAndWait) {
     C().table.SeatView[2].SeatFlag = 1;
-    Packet p = Command(16, 1, 2);
-    PutLE(p, 268, 0x89ABCDEFu, 4);
+    C().link.JoinPending = 0;
+    // No single dealer seat in the low nibble, or a reconnection id past the signed range: dropped whole.
+    struct Bad {
+        Byte seat;
+        unsigned long id;
+    };
+    for (const Bad& k : {Bad{0x30, 7}, Bad{0, 7}, Bad{3, 7}, Bad{15, 7}, Bad{1, 0x89ABCDEFu}, Bad{1, 0x80000000u}}) {
+        Packet bad = Command(16, k.seat, 2);
+        PutLE(bad, 268, k.id, 4);
+        Dispatch(bad);
+        EXPECT_EQ(F().Zhuang.Caption(), "") << int(k.seat) << " " << k.id;
+        EXPECT_EQ(C().link.JoinPending, 0);
+        EXPECT_EQ(C().link.ReconnectId, 0);
+        EXPECT_EQ(C().table.SeatView[2].Dealer, 0);
+    }
+    // The high nibble is not part of the dealer.
+    Packet p = Command(16, 0x21, 2);
+    PutLE(p, 268, 0x79ABCDEFu, 4);
     Dispatch(p);
     EXPECT_EQ(F().Zhuang.Caption(), "南");
     EXPECT_EQ(C().table.SeatView[2].Dealer, -1);
-    EXPECT_EQ(C().link.ReconnectId, static_cast<Long>(0x89ABCDEFu - 0x100000000ll));
+    EXPECT_EQ(C().link.ReconnectId, 0x79ABCDEF);
     EXPECT_EQ(C().link.JoinPending, -1);
 
     // Wait, while watching: the join is cleared without the shuffle set-up; no wealth factor: ignored.
@@ -435,6 +454,16 @@ TEST_F(SeatCommandTest, TableStateSeatedAndWait) {
     EXPECT_EQ(F().Number.Top(), F().Time_Img.Top() + 5);
     EXPECT_EQ(C().link.WealthFactor, 9);
     EXPECT_EQ(F().lbwealth.Caption(), "9");
+    // A factor past the signed range is dropped; without a factor the field is not read.
+    Packet neg = Command(16, 0, 0);
+    PutLE(neg, 16, 0x80000009u, 4);
+    Dispatch(neg);
+    EXPECT_EQ(C().link.WealthFactor, 9);
+    C().link.WealthFactor = 0;
+    C().link.JoinPending = -1;
+    Dispatch(neg);
+    EXPECT_EQ(C().link.JoinPending, 0);
+    EXPECT_EQ(C().link.WealthFactor, 0);
 }
 
 TEST_F(SeatCommandTest, TableStateNoCoinsNotices) {
@@ -537,9 +566,11 @@ TEST_F(SeatCommandTest, PlayerReadyMarkersAndTheAllReadyCheck) {
     // Before the first hand the check never fires.
     EXPECT_EQ(resets, 0);
     C().link.InGame = 1;
+    C().window.AnNiuLocked[2] = false; // as the settlement sheet leaves it
     Dispatch(AccountPacket(23, "ghost", 0));
     EXPECT_EQ(resets, 1);
-    EXPECT_TRUE(C().window.AnNiuLocked[2]);
+    // The own ready has not gone out: the button still takes the click.
+    EXPECT_FALSE(C().window.AnNiuLocked[2]);
     EXPECT_EQ(C().link.TableReset, -1);
 }
 

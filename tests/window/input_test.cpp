@@ -225,5 +225,23 @@ TEST_F(InputTest, HoverPicturesAndTheRaisedTile) {
     EXPECT_EQ(t.Top(), 630);
 }
 
+TEST_F(InputTest, HoverRaisesOneHandTileAndPutsTheDecisionPictureBack) {
+    Hand(14);
+    C().link.DecisionRound = 1;
+    operZ_MouseMove(C(), 0);
+    ASSERT_EQ(C().link.DecisionHover, 1);
+    MJ_Image_MouseMove(C(), 5);
+    EXPECT_EQ(C().link.DecisionHover, 0);
+    EXPECT_TRUE(SamePicture(F().operZ[0].Picture(), PictureId(C().pictures.DecisionPictures[0])));
+    EXPECT_EQ(F().MJ_Image[5].Top(), 630);
+    MJ_Image_MouseMove(C(), 6);
+    EXPECT_EQ(F().MJ_Image[5].Top(), 640);
+    EXPECT_EQ(F().MJ_Image[6].Top(), 630);
+    // Not the own turn: nothing is raised.
+    C().table.MayDiscard = 0;
+    MJ_Image_MouseMove(C(), 7);
+    EXPECT_EQ(F().MJ_Image[7].Top(), 640);
+}
+
 } // namespace
 } // namespace qm::test

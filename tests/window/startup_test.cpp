@@ -223,6 +223,7 @@ TEST_P(ScreenFitTest, WindowTableAndScale) {
     EXPECT_EQ(F().Pic1.Left(), k.picLeft);
     EXPECT_EQ(F().Pic1.Top(), k.picTop);
     EXPECT_EQ(F().Pic1.Width(), k.formW - 2 * k.picLeft);
+    EXPECT_EQ(F().Pic1.Height(), k.picTop > 0 ? k.formH - 420 : k.formH);
     EXPECT_EQ(C().window.ScaleX, k.scale);
     EXPECT_EQ(C().window.ScaleY, k.scale);
     if (k.scale < 1) {
@@ -235,7 +236,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitTest,
                          ::testing::Values(ScreenCase{1280, 1024, 15600, 11940, 120, 300, 1.0f},
                                            ScreenCase{1024, 768, 15360, 11520, 0, 0, 1.0f},
                                            ScreenCase{800, 600, 12000, 9000, 0, 0, 0.78125f},
-                                           ScreenCase{1280, 720, 19200, 10800, 0, 0, 0.78125f}));
+                                           ScreenCase{1280, 720, 15600, 10800, 120, 0, 0.78125f},
+                                           ScreenCase{1366, 768, 15600, 11520, 120, 0, 1.0f},
+                                           ScreenCase{1024, 1024, 15360, 11940, 0, 300, 1.0f}));
 
 } // namespace
 } // namespace qm::test
