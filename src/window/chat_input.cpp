@@ -57,6 +57,23 @@ std::string ChatLineToSend(Client& c, const std::string& boxText, const std::str
     return nick + ChatSaysText + text;
 }
 
+void SendTypedChat(Client& c) {
+    MainForm& f = MainFormOf(c);
+    WindowState& w = c.window;
+    CommandRecord cmd;
+    cmd.Cmd = CmdChat;
+    cmd.Seat = c.table.SeatView[0].SeatFlag;
+    const std::string typed = f.Chat.Text();
+    if (typed.empty() || plat::Trim(typed) == w.WhisperPrefix) return;
+    const std::string text = IsWhisper(c, typed) ? plat::Mid(typed, plat::Len(w.WhisperPrefix) + 1) : typed;
+    int seat = 0;
+    w.ChatText = ChatLineToSend(c, typed, text, seat);
+    cmd.Arg[1] = static_cast<Integer>(seat);
+    w.WhisperPrefix.clear();
+    f.Chat.SetText("");
+    SendCommand(c, cmd);
+}
+
 void Chat_KeyPress(Client& c, int& keyAscii) {
     MainForm& f = MainFormOf(c);
     WindowState& w = c.window;
@@ -68,18 +85,7 @@ void Chat_KeyPress(Client& c, int& keyAscii) {
             w.ChatReady = 0;
             EnsureTimerChat(c);
             c.small.TimerChat->SetEnabled(true);
-            CommandRecord cmd;
-            cmd.Cmd = CmdChat;
-            cmd.Seat = c.table.SeatView[0].SeatFlag;
-            const std::string typed = f.Chat.Text();
-            if (typed.empty() || plat::Trim(typed) == w.WhisperPrefix) return;
-            const std::string text = IsWhisper(c, typed) ? plat::Mid(typed, plat::Len(w.WhisperPrefix) + 1) : typed;
-            int seat = 0;
-            w.ChatText = ChatLineToSend(c, typed, text, seat);
-            cmd.Arg[1] = static_cast<Integer>(seat);
-            w.WhisperPrefix.clear();
-            f.Chat.SetText("");
-            SendCommand(c, cmd);
+            SendTypedChat(c);
         } else if (!f.Chat.Text().empty()) {
             history.AddItem(ChatTooFastText);
             f.Chat.SetText("");

@@ -29,6 +29,8 @@ bool IsWhisper(const Client& c, const std::string& boxText);
 // target, the sender's name and the prefix before it), else the sender's name, "说道： " and the text.
 // `whisperSeat` gets the target's seat bit for a whisper, else 0.
 std::string ChatLineToSend(Client& c, const std::string& boxText, const std::string& text, int& whisperSeat);
+// Sends the line typed in the chat box (nothing for an empty line or a bare whisper prefix) and empties the box.
+void SendTypedChat(Client& c);
 
 // The place of Talk and huifu over the table (screen twips): below the middle of the table, or on the small
 // screen by the window's size. `large` chooses by the layout scale that the caller tests.

@@ -38,24 +38,6 @@ bool Shown(Client& c, Popup which) {
     return IsVisible(c, which);
 }
 
-// The chat line as Enter sends it, without the flood guard of the chat box.
-void SendChat(Client& c) {
-    MainForm& f = MainFormOf(c);
-    WindowState& w = c.window;
-    CommandRecord cmd;
-    cmd.Cmd = CmdChat;
-    cmd.Seat = c.table.SeatView[0].SeatFlag;
-    const std::string typed = f.Chat.Text();
-    if (typed.empty() || plat::Trim(typed) == w.WhisperPrefix) return;
-    const std::string text = IsWhisper(c, typed) ? plat::Mid(typed, plat::Len(w.WhisperPrefix) + 1) : typed;
-    int seat = 0;
-    w.ChatText = ChatLineToSend(c, typed, text, seat);
-    cmd.Arg[1] = static_cast<Integer>(seat);
-    w.WhisperPrefix.clear();
-    f.Chat.SetText("");
-    SendCommand(c, cmd);
-}
-
 void ReadyOrLeave(Client& c) {
     LinkState& L = c.link;
     if (L.PlayerLeft != 0) {
@@ -113,7 +95,7 @@ void AnNiu_Click(Client& c, int index) {
     MainForm& f = MainFormOf(c);
     switch (index) {
     case 0:
-        SendChat(c);
+        SendTypedChat(c); // as Enter sends it, without the flood guard of the chat box
         break;
     case 1:
         if (Shown(c, Popup::Talk)) {
