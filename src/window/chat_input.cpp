@@ -114,11 +114,11 @@ void Chat_Change(Client& c) {
 }
 
 void Chat_GotFocus(Client& c) {
-    c.window.ChatHasFocus = -1;
+    c.window.ChatFocused = -1;
 }
 
 void Chat_LostFocus(Client& c) {
-    c.window.ChatHasFocus = 0;
+    c.window.ChatFocused = 0;
 }
 
 void Tou_Click(Client& c, int index) {

@@ -91,7 +91,7 @@ void Chat_KeyDown(Client& c, int keyCode, int /*shift*/) {
 
 void MainForm_Form_KeyDown(Client& c, int keyCode, int /*shift*/) {
     try {
-        if (keyCode == plat::vbKeyF1 || (IsF1toF6(keyCode) && c.window.ChatHasFocus == 0)) ForwardToProp(c, keyCode);
+        if (keyCode == plat::vbKeyF1 || (IsF1toF6(keyCode) && c.window.ChatFocused == 0)) ForwardToProp(c, keyCode);
     } catch (const plat::RuntimeError&) {
     }
     if (keyCode == plat::vbKeyF1) RunSteps(c, "ABCDMN", true);

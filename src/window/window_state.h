@@ -58,7 +58,7 @@ struct WindowState {
     // (0) Alt seen, (1) C seen on the table surface.
     plat::VbArray<plat::Integer, 0, 1> AltCState;
     // The chat box has the focus.
-    plat::Integer ChatHasFocus = 0;
+    plat::Integer ChatFocused = 0;
     plat::Integer BankHover = 0;
     plat::Integer Word1Hover = 0;
     plat::Integer Word2Hover = 0;

@@ -69,7 +69,7 @@ TEST_F(KeysTest, KeyPreviewRunsTheFormFirstAndForwardsF1Twice) {
 
 TEST_F(KeysTest, FunctionKeysReachThePluginOnceFromTheChatBox) {
     fake.desktop.SetFocus(&F().Chat);
-    ASSERT_NE(C().window.ChatHasFocus, 0);
+    ASSERT_NE(C().window.ChatFocused, 0);
     fake.desktop.KeyDown(114); // F3
     EXPECT_EQ(propKeys, (std::vector<int>{114}));
     propKeys.clear();
