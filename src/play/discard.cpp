@@ -17,28 +17,30 @@ namespace {
 constexpr int kPoolW[4] = {36, 48, 30, 48};
 constexpr int kPoolH[4] = {50, 35, 36, 35};
 
+// A statement of the voice that fails is skipped; the next one runs.
+template <typename F> void Skip(F&& statement) {
+    try {
+        statement();
+    } catch (const plat::RuntimeError&) {
+    }
+}
+
 void Speak(Client& c, int v, Integer tile) {
-    // A voice or bubble that fails is only lost; the discard itself goes on.
+    // A voice or bubble that fails is only lost; the discard itself goes on. A bubble picture that cannot be
+    // loaded still leaves the bubble shown.
     std::string clip = DiscardVoiceClip(tile);
     if (c.link.SpecialDiscardVoice != 0) {
         c.link.SpecialDiscardVoice = 0;
         clip = "37";
         if (v != 0) {
-            try {
-                c.link.BubbleState[v] = -1;
-                c.link.BubbleTicks[v] = 40;
-                plat::Image& bubble = MainFormOf(c).Speak[v + 2];
-                LoadGifResource(c.pictures.BubblePictures[v + 8], "GIF", bubble);
-                bubble.SetVisible(true);
-                bubble.ZOrder(0);
-            } catch (const plat::RuntimeError&) {
-            }
+            c.link.BubbleState[v] = -1;
+            c.link.BubbleTicks[v] = 40;
+            Skip([&] { LoadGifResource(c.pictures.BubblePictures[v + 8], "GIF", MainFormOf(c).Speak[v + 2]); });
+            Skip([&] { MainFormOf(c).Speak[v + 2].SetVisible(true); });
+            Skip([&] { MainFormOf(c).Speak[v + 2].ZOrder(0); });
         }
     }
-    try {
-        PlayWave(c, VoicePath(c, static_cast<Integer>(v), clip), false);
-    } catch (const plat::RuntimeError&) {
-    }
+    Skip([&] { PlayWave(c, VoicePath(c, static_cast<Integer>(v), clip), false); });
 }
 
 // The table centre, from the picture's size as it stands.

@@ -1,10 +1,10 @@
 #include "table/resets.h"
 
 #include "platform/core/vb.h"
-#include "platform/ui/desktop.h"
 #include "table/bubbles.h"
 #include "table/layout.h"
 #include "window/client.h"
+#include "window/popups.h"
 
 namespace qm {
 
@@ -60,14 +60,6 @@ void ResetHand(Client& c, bool game) {
     if (game) L.InGame = 0;
     L.HallInGame = 0;
     ++t.TableEpoch;
-}
-
-// A small window of the game window's folder, hidden when it exists (hiding loads it first, as its default
-// instance would be).
-void HideFormNamed(Client& c, std::string_view name) {
-    if (!c.platform.desktop) return;
-    for (plat::Form* f : c.platform.desktop->AllForms())
-        if (f->Name() == name) f->Hide();
 }
 
 } // namespace
@@ -141,7 +133,8 @@ void ResetTableView(Client& c) {
         f.Chi[i].SetVisible(false);
     for (int i = 0; i <= 4; ++i)
         f.Gang[i].SetVisible(false);
-    HideFormNamed(c, "Talk");
+    // A window not made yet is made and loaded hidden, its load processing included.
+    HidePopup(c, Popup::Talk);
 
     SetDiscardSizes(c);
     for (int v = 0; v <= 3; ++v)
@@ -229,7 +222,7 @@ void ResetTableView(Client& c) {
         for (int s = 0; s <= 17; ++s)
             t.SeatView[v].Slot[s].TileCode = 0;
 
-    HideFormNamed(c, "huifu");
+    HidePopup(c, Popup::huifu);
     UnloadSpeakBoxes(c);
 
     f.lblDifen.SetCaption("1");

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/temp_dir.h"
+#include "platform/io/sound.h"
 #include "play/deal.h"
 #include "play/discard.h"
 #include "play/play_fixture.h"
@@ -91,6 +93,55 @@ TEST_F(DiscardTest, AChanDiscardShowsTheBubbleOfItsSide) {
     EXPECT_EQ(c.link.SpecialDiscardVoice, -1);
     EXPECT_FALSE(f.Speak[4].Visible());
     EXPECT_EQ(c.link.BubbleState[2], 0);
+}
+
+TEST_F(DiscardTest, AFailingBubblePictureStillShowsTheBubble) {
+    Deal(1);
+    f.Speak[3].SetVisible(false);
+    c.pictures.BubblePictures[9] = "none"; // not a resource id: the load fails
+    c.link.SpecialDiscardVoice = -1;
+    OnTileDiscarded(c, SeatOfView(1), 0x15);
+    EXPECT_EQ(c.link.BubbleState[1], -1);
+    EXPECT_TRUE(f.Speak[3].Visible());
+    EXPECT_EQ(Seat(1).ConcealedCount, 12);
+}
+
+// The file each discard plays, heard on a recording device.
+TEST_F(DiscardTest, TheDiscardSpeaksTheTileOrTheChanCall) {
+    qmtest::TempDir dir;
+    plat::RecordingSoundSystem system;
+    fake.platform.sound = &system;
+    c.sound.VoiceFolder = dir.Path();
+    InitSound(c);
+    for (int v = 0; v <= 3; ++v) {
+        PlayerRec& p = c.table.Player[v];
+        p.VoicePack = "27";
+        p.VoiceId = std::to_string(v);
+        p.Sex = 1;
+        p.VoiceDigit = 2;
+    }
+    const struct {
+        int view;
+        bool chan;
+        Integer tile;
+        std::string file;
+    } cases[] = {
+        {0, false, 0x4043, "v2701283.wav"},
+        {0, true, 0x4015, "v2701237.wav"},
+        {2, false, 0x85, "v2721245.wav"},
+        {3, true, 0x27, "v2731237.wav"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.file);
+        if (k.view != 0) Deal(k.view);
+        system.ClearLog();
+        c.link.SpecialDiscardVoice = k.chan ? -1 : 0;
+        OnTileDiscarded(c, SeatOfView(k.view), k.tile);
+        std::string heard;
+        for (const std::string& line : system.Log())
+            if (line.rfind("CreateBuffer ", 0) == 0) heard = line.substr(13, line.find(' ', 13) - 13);
+        EXPECT_EQ(heard, k.file);
+    }
 }
 
 TEST_F(DiscardTest, TheDrawnTileGoesOpenBesideTheHandThenToTheCentre) {

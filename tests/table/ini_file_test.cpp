@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,8 +21,10 @@ protected:
     classIniFile ini;
 
     void SetUp() override {
+        // The process id too: the same test of another build folder may run at the same moment.
         dir = fs::temp_directory_path() /
-              ("qm_ini_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("qm_ini_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "chat.txt";

@@ -7,6 +7,9 @@
 #include "table/bubbles.h"
 #include "table/resets.h"
 #include "table/table_fixture.h"
+#include "window/huifu.h"
+#include "window/small_windows.h"
+#include "window/talk.h"
 
 namespace qm::test {
 namespace {
@@ -335,6 +338,28 @@ TEST_P(ResetTest, ViewResetHidesTheHandWidgetsAndClosesTheBubbles) {
     EXPECT_FLOAT_EQ(f.Speak[1].Top(), f.Tou[2].Top() + f.Tou[2].Height());
     EXPECT_FLOAT_EQ(f.Speak[2].Left(), 936 * s);
     EXPECT_FLOAT_EQ(f.Speak[2].Top(), 280 * s);
+}
+
+TEST_P(ResetTest, ViewResetHidesTheChatWindowsLoadingThemFirst) {
+    // Never used yet: the windows are made and loaded hidden, so their load processing has run.
+    ASSERT_EQ(c.small.Talk, nullptr);
+    ASSERT_EQ(c.small.huifu, nullptr);
+    ResetTableView(c);
+    ASSERT_NE(c.small.Talk, nullptr);
+    ASSERT_NE(c.small.huifu, nullptr);
+    for (plat::Form* w :
+         {static_cast<plat::Form*>(c.small.Talk.get()), static_cast<plat::Form*>(c.small.huifu.get())}) {
+        EXPECT_TRUE(w->Loaded()) << w->Name();
+        EXPECT_FALSE(w->Visible()) << w->Name();
+    }
+    EXPECT_GT(c.small.huifu->List2.ListCount(), 0); // the built-in phrases are filled in at load
+
+    // Open ones are closed.
+    c.small.Talk->Show();
+    c.small.huifu->Show();
+    ResetTableView(c);
+    EXPECT_FALSE(c.small.Talk->Visible());
+    EXPECT_FALSE(c.small.huifu->Visible());
 }
 
 TEST_P(ResetTest, ViewResetKeepsTheWealthWidgetsWhileAFactorApplies) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace tablesim {
 namespace {
@@ -146,6 +147,55 @@ TEST(TablesimGame, LoginSeatsTheTableAndAWholeHandEndsInResultsAndSettlement) {
     // Ready for the next hand: a second hand starts.
     c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
     ASSERT_TRUE(c.RunUntil([&] { return c.Count(kCmdNewHand) == 2; }));
+}
+
+// The win-kind bytes of the win announcement and of the winner's settlement name what the log says happened; a
+// plain win carries none, so the sheet shows no special hand name for it.
+TEST(TablesimGame, WinKindBytesMatchHowTheHandWasWon) {
+    const std::pair<const char*, std::array<std::uint8_t, 4>> kinds[] = {
+        {" on the discard of ", {0, 0, 0, 0}},
+        {" self-drawn on a concealed kong's replacement", {0x02, 0, 0, 0}},
+        {" self-drawn on a kong's replacement", {0x01, 0, 0, 0}},
+        {" on the tiles as dealt", {0x20, 0, 0, 0}},
+        {" self-drawn", {0, 0, 0, 0}},
+    };
+    std::set<std::string> seen;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        Options o = Fast(seed);
+        o.kongPercent = 100;
+        FakeClient c(o);
+        c.Login();
+        c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+        ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 4; })) << seed;
+        auto win = std::find_if(c.log.begin(), c.log.end(),
+                                [](const std::string& l) { return l.rfind("# ", 0) == 0 && l.find(" wins") != std::string::npos; });
+        std::array<std::uint8_t, 4> announced{}, settled{};
+        int winnerBit = 0;
+        for (const Packet& p : c.received) {
+            Header h = ReadHeader(p);
+            if (h.cmd == kCmdOperation && h.arg[0] == kOpHu) {
+                winnerBit = h.seat;
+                for (int k = 0; k < 4; ++k) announced[k] = p[16 + k];
+            }
+            if (h.cmd != kCmdSettlement) continue;
+            for (int k = 0; k < 4; ++k) {
+                if (h.seat == winnerBit)
+                    settled[k] = p[94 + k];
+                else
+                    EXPECT_EQ(p[94 + k], 0) << seed;  // losers and drawn hands carry none
+            }
+        }
+        if (win == c.log.end()) continue;  // a drawn hand
+        auto kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                 [&](const auto& k) { return win->find(k.first) != std::string::npos; });
+        ASSERT_NE(kind, std::end(kinds)) << *win;
+        seen.insert(kind->first);
+        EXPECT_EQ(announced, kind->second) << seed << *win;
+        EXPECT_EQ(settled, kind->second) << seed << *win;
+    }
+    // Both plain kinds come up in these seeds.
+    EXPECT_TRUE(seen.count(" on the discard of "));
+    EXPECT_TRUE(seen.count(" self-drawn"));
 }
 
 TEST(TablesimGame, TheSameSeedPlaysTheSameHand) {

@@ -74,6 +74,11 @@ TEST(HallsimMessages, NamesAndCommandWords) {
     EXPECT_EQ(ClientMessageName(0x303), "0x303 GameMsgSessionUp");
     EXPECT_EQ(ClientMessageName(22), "0x16 GameMsgNoSession");
     EXPECT_EQ(HallMessageName(0x400), "0x400 HallMsgLeave");
+    // The client's restore and minimise of the hall window are named by their system command.
+    EXPECT_EQ(ClientMessageName(0x112, 0xF120), "0x112 WM_SYSCOMMAND SC_RESTORE");
+    EXPECT_EQ(ClientMessageName(0x112, 0xF020), "0x112 WM_SYSCOMMAND SC_MINIMIZE");
+    EXPECT_EQ(ClientMessageName(0x112, 0xF060), "0x112 WM_SYSCOMMAND 0xf060");
+    EXPECT_EQ(ClientMessageName(0x999), "0x999 unknown");
 }
 
 TEST(HallsimHall, PostsToTheClientWindowAndRecordsWhatTheClientPosts) {
@@ -101,6 +106,13 @@ TEST(HallsimHall, PostsToTheClientWindowAndRecordsWhatTheClientPosts) {
     ASSERT_TRUE(link.PostMessage(h, kGameMsgSessionUp, 0, 0));
     ASSERT_TRUE(loop.RunUntil([&] { return !hall.ReceivedMessages().empty(); }, 2000));
     EXPECT_EQ(hall.ReceivedMessages()[0].msg, kGameMsgSessionUp);
+    // The system command reaches the log with its wParam.
+    std::vector<std::string> named;
+    hall.OnReceived = [&](unsigned msg, long wParam) { named.push_back(ClientMessageName(msg, wParam)); };
+    ASSERT_TRUE(link.PostMessage(h, kWmSysCommand, kScRestore, 0));
+    ASSERT_TRUE(loop.RunUntil([&] { return hall.ReceivedMessages().size() == 2; }, 2000));
+    EXPECT_EQ(hall.ReceivedMessages()[1].wParam, kScRestore);
+    EXPECT_EQ(named, std::vector<std::string>{"0x112 WM_SYSCOMMAND SC_RESTORE"});
 
     hall.Close();
     EXPECT_EQ(link.FindWindow(kDefaultHallCaption), 0);

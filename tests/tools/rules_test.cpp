@@ -53,5 +53,21 @@ TEST(TablesimRules, BotsKeepWildTilesAndDropLoneHonours) {
     EXPECT_TRUE(ChiOptions({0x12, 0x13}, 0x11).empty());  // no chi of honours
 }
 
+TEST(TablesimRules, WinFlagsNameOnlyWhatHappened) {
+    // Byte 0's nibbles are the settlement sheet's win kind: high 2 天胡, low 1 杠开, low 2 暗杠杠开.
+    struct Case {
+        WinDraw draw;
+        std::array<std::uint8_t, 4> flags;
+    };
+    const Case cases[] = {
+        {WinDraw::Discard, {0, 0, 0, 0}},
+        {WinDraw::Plain, {0, 0, 0, 0}},
+        {WinDraw::AfterKong, {0x01, 0, 0, 0}},
+        {WinDraw::AfterConcealedKong, {0x02, 0, 0, 0}},
+        {WinDraw::DealersFirstTiles, {0x20, 0, 0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WinFlags(c.draw), c.flags) << static_cast<int>(c.draw);
+}
+
 }  // namespace
 }  // namespace tablesim

@@ -31,8 +31,14 @@ bool PortOk(const std::string& name, int v, std::string& error) {
 
 }  // namespace
 
-std::string ClientMessageName(unsigned msg) {
+std::string ClientMessageName(unsigned msg, long wParam) {
     switch (msg) {
+    case kWmSysCommand:
+        switch (wParam) {
+        case kScRestore: return Hex(msg) + " WM_SYSCOMMAND SC_RESTORE";
+        case kScMinimize: return Hex(msg) + " WM_SYSCOMMAND SC_MINIMIZE";
+        default: return Hex(msg) + " WM_SYSCOMMAND " + Hex(static_cast<unsigned>(wParam));
+        }
     case kGameMsgNoSession: return Hex(msg) + " GameMsgNoSession";
     case kGameMsgSessionUp: return Hex(msg) + " GameMsgSessionUp";
     case kGameMsgLeft: return Hex(msg) + " GameMsgLeft";
@@ -119,9 +125,9 @@ Hall::Hall(plat::Loop& loop, plat::WindowLink& link, std::string caption, std::s
 
 bool Hall::Open() {
     if (window_) return true;
-    window_ = std::make_unique<plat::MessageWindow>(link_, caption_, [this](unsigned msg, long, long) -> long {
-        received_.push_back({loop_.NowMs(), msg});
-        if (OnReceived) OnReceived(msg);
+    window_ = std::make_unique<plat::MessageWindow>(link_, caption_, [this](unsigned msg, long wParam, long) -> long {
+        received_.push_back({loop_.NowMs(), msg, wParam});
+        if (OnReceived) OnReceived(msg, wParam);
         return 0;
     });
     if (!window_->Handle()) {

@@ -24,11 +24,15 @@ constexpr unsigned kGameMsgLeft = 0x400;
 constexpr unsigned kGameMsgInHand = 0x465;
 constexpr unsigned kGameMsgConnecting = 0x466;
 constexpr unsigned kGameMsgHandStarted = 0x467;
+// The client restores or minimises the hall window with a system command; the command is in wParam.
+constexpr unsigned kWmSysCommand = 0x112;
+constexpr long kScMinimize = 0xF020;
+constexpr long kScRestore = 0xF120;
 
 constexpr const char* kDefaultHallCaption = "Ombrel山庄";
 constexpr const char* kDefaultClientCaption = "VarrowTolvane";
 
-std::string ClientMessageName(unsigned msg);  // what the client posts to the hall
+std::string ClientMessageName(unsigned msg, long wParam = 0);  // what the client posts to the hall
 std::string HallMessageName(unsigned msg);    // what the hall posts to the client
 // "connect", "leave", "leave-idle", "query" or a number (decimal or 0x..); nullopt otherwise.
 std::optional<unsigned> ParseHallMessage(const std::string& word);
@@ -64,6 +68,7 @@ public:
     struct Received {
         std::uint64_t atMs;
         unsigned msg;
+        long wParam;
     };
 
     Hall(plat::Loop& loop, plat::WindowLink& link, std::string caption, std::string clientCaption);
@@ -73,7 +78,7 @@ public:
     // Posts to the client's window; false when the client has no window (yet).
     bool Post(unsigned msg);
     const std::vector<Received>& ReceivedMessages() const { return received_; }
-    std::function<void(unsigned)> OnReceived;
+    std::function<void(unsigned msg, long wParam)> OnReceived;
 
 private:
     plat::Loop& loop_;

@@ -341,8 +341,8 @@ int HallSim::Main(const std::vector<std::string>& args) {
     }
     if (!portFile_.empty() && !ReadPortFile()) return 1;
     hall_ = std::make_unique<hallsim::Hall>(loop_, link_, caption_, clientCaption_);
-    hall_->OnReceived = [this](unsigned msg) {
-        Log("RECV " + hallsim::ClientMessageName(msg));
+    hall_->OnReceived = [this](unsigned msg, long wParam) {
+        Log("RECV " + hallsim::ClientMessageName(msg, wParam));
         auto range = on_.equal_range(msg);
         for (auto it = range.first; it != range.second; ++it) {
             Action act = it->second;

@@ -373,6 +373,7 @@ void Game::StartHand() {
         s.melds.clear();
         s.pool.clear();
         s.lastDraw = 0;
+        s.replacementFor = 0;
     }
     std::array<int, 4> dice{};
     for (int& d : dice) d = 1 + static_cast<int>(rng_.Below(6));
@@ -483,6 +484,7 @@ void Game::Draw(int seat, bool replacement) {
     Tile t = replacement ? TakeBack() : TakeFront();
     seats_[seat].hand.push_back(t);
     seats_[seat].lastDraw = t;
+    if (!replacement) seats_[seat].replacementFor = 0;
     Send(BuildDraw(Bit(seat), IsHuman(seat) ? t : 0));
     StartTurn(seat);
 }
@@ -553,6 +555,7 @@ void Game::Discard(int seat, std::size_t index) {
     bool fromInside = !(index == s.hand.size() - 1 && t == s.lastDraw);
     s.hand.erase(s.hand.begin() + static_cast<std::ptrdiff_t>(index));
     s.pool.push_back(t);
+    s.replacementFor = 0;
     ++turnToken_;
     ++discardsThisHand_;
     Send(BuildDiscard(Bit(seat), t, !IsHuman(seat) && fromInside));
@@ -682,11 +685,13 @@ void Game::ApplyClaim(int seat, int op, Tile tile, std::array<Tile, 3> meld) {
     seats_[seat].melds.push_back({op, op == kOpChi ? meld : std::array<Tile, 3>{tile, tile, tile}});
     Send(BuildOperation(Bit(seat), op, meld));
     if (op == kOpKong) {
+        seats_[seat].replacementFor = kOpKong;
         Then([this, seat] { Draw(seat, true); });
         return;
     }
     // After a chi or a peng the claimer discards without drawing.
     seats_[seat].lastDraw = 0;
+    seats_[seat].replacementFor = 0;
     Then([this, seat] { StartTurn(seat); });
 }
 
@@ -695,6 +700,7 @@ void Game::ConcealedKong(int seat, Tile tile) {
     seats_[seat].melds.push_back({kOpConcealedKong, {tile, tile, tile}});
     ++turnToken_;
     Send(BuildOperation(Bit(seat), kOpConcealedKong, {tile, tile, tile}));
+    seats_[seat].replacementFor = kOpConcealedKong;
     Then([this, seat] { Draw(seat, true); });
 }
 
@@ -707,6 +713,7 @@ void Game::AddedKong(int seat, Tile tile) {
         }
     ++turnToken_;
     Send(BuildOperation(Bit(seat), kOpAddedKong, {0, 0, tile}));
+    seats_[seat].replacementFor = kOpAddedKong;
     Then([this, seat] { Draw(seat, true); });
 }
 
@@ -797,8 +804,30 @@ void Game::Win(int seat, int discarder, Tile tile) {
         Seat& d = seats_[discarder];
         if (!d.pool.empty() && d.pool.back() == tile) d.pool.pop_back();
     }
-    Log("# " + SeatName(seat) + " wins" + (discarder >= 0 ? " on the discard of " + SeatName(discarder) : " self-drawn"));
-    Send(BuildOperation(Bit(seat), kOpHu, {0, 0, 0}, {static_cast<std::uint8_t>(discarder >= 0 ? 2 : 1), 0, 0, 0}));
+    // The win's name on the settlement sheet comes from these bytes: only what this table can tell is set.
+    WinDraw how = WinDraw::Discard;
+    std::string what;
+    if (discarder >= 0) {
+        what = " on the discard of " + SeatName(discarder);
+    } else {
+        const Seat& s = seats_[seat];
+        if (s.replacementFor == kOpConcealedKong) {
+            how = WinDraw::AfterConcealedKong;
+            what = " self-drawn on a concealed kong's replacement";
+        } else if (s.replacementFor != 0) {
+            how = WinDraw::AfterKong;
+            what = " self-drawn on a kong's replacement";
+        } else if (seat == dealer_ && discardsThisHand_ == 0 && s.melds.empty()) {
+            how = WinDraw::DealersFirstTiles;
+            what = " on the tiles as dealt";
+        } else {
+            how = WinDraw::Plain;
+            what = " self-drawn";
+        }
+    }
+    const std::array<std::uint8_t, 4> flags = WinFlags(how);
+    Log("# " + SeatName(seat) + " wins" + what);
+    Send(BuildOperation(Bit(seat), kOpHu, {0, 0, 0}, flags));
     if (discarder >= 0) seats_[seat].hand.push_back(tile);
     std::array<std::int64_t, 4> totals{};
     if (discarder >= 0) {
@@ -808,17 +837,18 @@ void Game::Win(int seat, int discarder, Tile tile) {
         for (int s = 0; s < 4; ++s) totals[s] = s == seat ? 6 : -2;
     }
     lastWinner_ = seat;
-    EndHand(seat, discarder, totals);
+    EndHand(seat, discarder, totals, flags);
 }
 
 void Game::DrawnHand() {
     ++turnToken_;
     Log("# the wall is used up: drawn hand");
     lastWinner_ = -1;
-    EndHand(-1, -1, {});
+    EndHand(-1, -1, {}, {});
 }
 
-void Game::EndHand(int winner, int discarder, const std::array<std::int64_t, 4>& totals) {
+void Game::EndHand(int winner, int discarder, const std::array<std::int64_t, 4>& totals,
+                   const std::array<std::uint8_t, 4>& winFlags) {
     phase_ = Phase::HandOver;
     turn_ = -1;
     // The other seats' hands are shown: four tiles a packet; a discard winner's winning tile is laid by the client.
@@ -851,7 +881,7 @@ void Game::EndHand(int winner, int discarder, const std::array<std::int64_t, 4>&
         st.paidKongs = static_cast<int>(std::count_if(seats_[s].melds.begin(), seats_[s].melds.end(),
                                                       [](const Meld& m) { return m.op == kOpKong; }));
         st.roomBase = opt_.roomBase;
-        if (s == winner) st.huFlags = {static_cast<std::uint8_t>(discarder >= 0 ? 2 : 1), 0, 0, 0};
+        if (s == winner) st.huFlags = winFlags;
         seats_[s].coins += st.coins;
         if (totals[s] > 0) ++seats_[s].wins;
         if (totals[s] < 0) ++seats_[s].losses;

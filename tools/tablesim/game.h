@@ -96,6 +96,7 @@ private:
         std::vector<Tile> pool;
         bool ready = false;
         Tile lastDraw = 0;
+        int replacementFor = 0;  // the kong whose replacement tile was the last draw; 0 none
     };
     struct PendingClaim {
         int discarder = -1;
@@ -148,7 +149,8 @@ private:
     void AddedKong(int seat, Tile tile);
     void Win(int seat, int discarder, Tile tile);
     void DrawnHand();
-    void EndHand(int winner, int discarder, const std::array<std::int64_t, 4>& totals);
+    void EndHand(int winner, int discarder, const std::array<std::int64_t, 4>& totals,
+                 const std::array<std::uint8_t, 4>& winFlags);
     void AfterHand();
     void ScheduleBotsReady();
     void ResumeAfterReconnect();

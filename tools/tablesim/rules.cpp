@@ -176,4 +176,15 @@ std::size_t ChooseDiscard(const std::vector<Tile>& hand, const WildSet& wilds) {
     return best;
 }
 
+std::array<std::uint8_t, 4> WinFlags(WinDraw draw) {
+    switch (draw) {
+    case WinDraw::DealersFirstTiles: return {0x20, 0, 0, 0};
+    case WinDraw::AfterKong: return {0x01, 0, 0, 0};
+    case WinDraw::AfterConcealedKong: return {0x02, 0, 0, 0};
+    case WinDraw::Discard:
+    case WinDraw::Plain: break;
+    }
+    return {0, 0, 0, 0};
+}
+
 }  // namespace tablesim

@@ -44,6 +44,19 @@ std::vector<std::pair<Tile, Tile>> ChiOptions(const std::vector<Tile>& hand, Til
 // then tiles with the fewest neighbours; ties go to the lowest kind.
 std::size_t ChooseDiscard(const std::vector<Tile>& hand, const WildSet& wilds);
 
+// What a win was made on, for its win-kind bytes.
+enum class WinDraw {
+    Discard,               // another seat's discard
+    Plain,                 // an ordinary own draw
+    AfterKong,             // the replacement tile of an exposed or added kong
+    AfterConcealedKong,    // the replacement tile of a concealed kong
+    DealersFirstTiles,     // the dealer's tiles as dealt, before any discard
+};
+// The four win-kind and pattern bytes the win and the settlement carry. Byte 0: high nibble 2 for a win on the
+// dealer's first tiles; low nibble 1 after an exposed or added kong, 2 after a concealed kong. A plain win, on a
+// discard or on an own draw, has no name: all four bytes are 0. This table knows no patterns (bytes 1-3).
+std::array<std::uint8_t, 4> WinFlags(WinDraw draw);
+
 // A seeded generator whose numbers do not depend on the standard library's distributions.
 class Rng {
 public:
