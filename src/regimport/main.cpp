@@ -35,5 +35,7 @@ int main() {
         return 1;
     }
     loop.Run();
-    return 0;
+    // The loop only ends when the window is closed after a refused write: the values are not there.
+    std::cerr << "VarrowTolvanesetup: " << registry.LastError() << std::endl;
+    return 1;
 }

@@ -66,6 +66,40 @@ TEST(Form1Test, AFailedWriteLeavesTheWindowAndItsButtonFinishesTheSetup) {
     EXPECT_FALSE(loop.QuitRequested());
 }
 
+// Opening the window is the whole run when the write goes through: the form's own load and activate events write,
+// unload the window, report and end.
+TEST(Form1Test, OpeningTheWindowOverAWritableRegistryWritesReportsAndEnds) {
+    qmtest::TempDir tmp;
+    plat::ManualClock clock;
+    plat::Loop loop(clock);
+    plat::Process process;
+    process.ThrowOnEnd();
+    process.SetProgramFolder("/opt/varrow");
+    plat::Desktop desktop(loop, &process);
+    std::vector<std::string> boxes;
+    bool loadedAtBox = true;
+    plat::Registry registry(tmp.Path() / "registry");
+    qm::Importer importer(registry, process);
+    qm::Form1 form(desktop, importer);
+    desktop.SetMessageBoxHandler([&](const std::string& prompt, const std::string& title, int buttons) {
+        boxes.push_back(title + "|" + prompt + "|" + std::to_string(buttons));
+        loadedAtBox = form.Loaded();
+        return plat::vbOK;
+    });
+
+    try {
+        form.Show();
+        ADD_FAILURE() << "the program did not end";
+    } catch (const plat::ProcessEnded& e) {
+        EXPECT_EQ(e.Code, 0);
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{"安装程序|VarrowTolvane导入注册表成功|0"});
+    EXPECT_FALSE(loadedAtBox) << "the window goes before the message";
+    EXPECT_EQ(importer.ErrorCount, 0);
+    EXPECT_EQ(registry.GetStringValue(std::string(qm::kRegKey), "pathname"), "/opt/varrow");
+    EXPECT_EQ(registry.GetStringValue(std::string(qm::kRegKey), "exec"), "qmrox");
+}
+
 TEST(Form1Test, ClosingTheWindowAfterARefusalEndsTheProgramsLoop) {
     qmtest::TempDir tmp;
     const fs::path& dir = tmp.Path();

@@ -89,7 +89,9 @@ TEST_F(ImporterTest, ASecondRunOverAnExistingKeyOverwritesBothValues) {
 
 // Folders whose characters take several bytes each are written whole, not cut at their character count.
 TEST_F(ImporterTest, TheFolderIsWrittenWholeWhateverItsCharacters) {
-    const std::string folders[] = {"/home/玩家/游戏/麻将", "/opt/varrow tolvane/混", "/srv/a]b\\c"};
+    // The last one names a folder in the old code page's bytes: stored as the file system holds them.
+    const std::string folders[] = {"/home/玩家/游戏/麻将", "/opt/varrow tolvane/混", "/srv/a]b\\c",
+                                   "/srv/\xD6\xD0\x81\x5C\tx"};
     for (const std::string& folder : folders) {
         events.clear();
         process.SetProgramFolder(folder);
