@@ -150,7 +150,9 @@ void Prompt(Client& c, CommandRecord& cmd) {
     const float sy = c.window.ScaleY;
     const Byte own = t.SeatView[0].SeatFlag;
     const Integer seconds = L.RecvPacket[CountdownByte];
-    if ((cmd.Seat & 15) == (own & 15)) {
+    // A watcher's view 0 is the watched player: that seat's prompt runs as another seat's, or the watcher would be
+    // offered claims and its time-out move would play for the watched player.
+    if ((cmd.Seat & 15) == (own & 15) && L.Watching == 0) {
         L.OpSent = 0;
         L.InputState = 0;
         for (int i = 0; i <= 4; ++i)

@@ -120,6 +120,19 @@ TEST_F(CommandTest, PromptOffersAndAllowedOps) {
         EXPECT_EQ(c.link.OfferedOps[i], 0);
 }
 
+TEST_F(CommandTest, AWatcherIsNeverPromptedForTheWatchedSeat) {
+    c.link.Watching = -1;
+    c.table.SeatView[0].ConcealedCount = 14;
+    Packet p = MakePacket(CmdPrompt, 2, {8 | 128});
+    p[100] = 10;
+    Dispatch(p);
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_EQ(c.link.OfferedOps[i], 0) << i;
+    EXPECT_EQ(c.table.MayDiscard, 0);
+    EXPECT_EQ(c.link.OwnCountdown, 0);
+    EXPECT_EQ(c.link.Countdown, 10);
+}
+
 TEST_F(CommandTest, PromptCountdownTable) {
     struct Case {
         Byte seat;
