@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "port_owner.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -75,16 +77,6 @@ int FreeLoopbackPort() {
     return port;
 }
 
-bool Accepts(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
 
 }  // namespace
 
@@ -202,29 +194,34 @@ bool Bench::StartDisplay(std::string& why) {
         why = "no private folder for the window messages";
         return false;
     }
-    // A number nobody holds, tried from a point that differs between parallel tests; an Xvfb that loses a race
-    // for its number ends at once and the next number is tried.
-    const int base = 200 + static_cast<int>(getpid() % 400);
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        const int n = base + attempt;
-        if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-            fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-            continue;
-        xvfb_ = Spawn({"Xvfb", ":" + std::to_string(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                       "-noreset"},
-                      dir_ / "xvfb.log");
-        if (xvfb_ < 0) break;
-        display_ = ":" + std::to_string(n);
-        bool up = WaitUntil(
-            [&] {
-                if (Exited(xvfb_, nullptr)) return true;
-                return RunTool({"xdpyinfo", "-display", display_}, 5);
-            },
-            15);
-        if (up && !Exited(xvfb_, nullptr)) return true;
-        Stop(xvfb_, 1);
-        display_.clear();
+    // Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients: choosing a number
+    // here raced with parallel tests (and other build folders), and a probe could reach another test's server.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        why = "no pipe for the display number";
+        return false;
     }
+    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                  dir_ / "xvfb.log", -1, fds[1]);
+    close(fds[1]);
+    std::string number;
+    if (xvfb_ > 0) {
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        while (number.find('\n') == std::string::npos && Clock::now() < end) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buf[16];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;  // the server ended without a display
+            number.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    close(fds[0]);
+    if (xvfb_ > 0 && number.find('\n') != std::string::npos && !Exited(xvfb_, nullptr)) {
+        display_ = ":" + number.substr(0, number.find('\n'));
+        return true;
+    }
+    Stop(xvfb_, 1);
     why = "Xvfb did not start: " + Read(dir_ / "xvfb.log");
     return false;
 }
@@ -239,10 +236,24 @@ bool Bench::StartTable(const std::vector<std::string>& args) {
 
 bool Bench::StartProxy(const std::string& user, const std::string& password, int& port) {
     if (!HaveTool("microsocks")) return false;
-    port = FreeLoopbackPort();
-    proxy_ = Spawn({"microsocks", "-i", "127.0.0.1", "-p", std::to_string(port), "-u", user, "-P", password},
-                   dir_ / "microsocks.out");
-    return proxy_ > 0 && WaitUntil([&] { return Accepts(port); }, 10);
+    // microsocks cannot report the port it got, so a free one is picked first; another process may take it in
+    // between (then microsocks ends, or a stranger answers on it): ready only when microsocks itself listens.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port = FreeLoopbackPort();
+        proxy_ = Spawn({"microsocks", "-i", "127.0.0.1", "-p", std::to_string(port), "-u", user, "-P", password},
+                       dir_ / "microsocks.out");
+        if (proxy_ <= 0) return false;
+        bool gone = false;
+        const bool up = WaitUntil(
+            [&] {
+                gone = Exited(proxy_, nullptr);
+                return gone || qmtest::ListensOn(proxy_, port);
+            },
+            10);
+        if (up && !gone) return true;
+        Stop(proxy_, 1);
+    }
+    return false;
 }
 
 bool Bench::StartHall(const std::vector<std::string>& args) {

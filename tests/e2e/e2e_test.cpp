@@ -13,14 +13,17 @@ namespace e2e {
 namespace {
 
 // Seed 200 with at most eight draws: the client (seat 0, the dealer) discards twice by its time-out move, two bots
-// take a peng, and a bot wins on the client's second discard.
+// take a peng, and a bot wins on the client's second discard. The client counts its countdown in scheduler ticks,
+// which a loaded machine stretches to many real seconds: the server's own guard for a silent client waits a
+// minute so that it never moves first in the client's place.
 const std::vector<std::string> kOneHand = {"--seed", "200", "--max-draws", "8", "--peng", "100", "--turn-seconds", "3",
-                                           "--timeout-limit", "0", "--bot-delay", "200", "--gap", "40",
-                                           "--first-ready-wait", "0", "--ready-delay", "300", "--hands", "1"};
+                                           "--guard-seconds", "60", "--timeout-limit", "0", "--bot-delay", "200",
+                                           "--gap", "40", "--first-ready-wait", "0", "--ready-delay", "300",
+                                           "--hands", "1"};
 // The same table, but the hand goes on long enough for the hall to interrupt it.
 const std::vector<std::string> kLongHand = {"--seed", "200", "--peng", "100", "--turn-seconds", "3",
-                                            "--timeout-limit", "0", "--bot-delay", "200", "--gap", "40",
-                                            "--first-ready-wait", "0"};
+                                            "--guard-seconds", "60", "--timeout-limit", "0", "--bot-delay", "200",
+                                            "--gap", "40", "--first-ready-wait", "0"};
 
 constexpr const char* kCredential = "e2e-cred-7Q";
 constexpr const char* kProxyUser = "qmuser";
@@ -73,6 +76,8 @@ std::string Joined(const std::vector<std::string>& v) {
 double HandRowShare(const Shot& s) { return s.Share(31, 601, 721, 653, IsTileFace); }
 // The second column of the settlement sheet; the table's felt and wall where there is no sheet.
 double SheetColumnShare(const Shot& s) { return s.Share(345, 450, 500, 615, IsTileFace); }
+// The bottom hand row of a watcher, whose watched hand stands face down: anything there but the felt.
+double WatchedHandShare(const Shot& s) { return s.Share(31, 601, 721, 653, [](Rgb p) { return !IsFelt(p); }); }
 
 class E2e : public ::testing::Test {
 protected:
@@ -124,6 +129,7 @@ protected:
         EXPECT_GT(HandRowShare(mid), 0.5) << "the own hand is not shown";
         EXPECT_LT(SheetColumnShare(mid), 0.5);
         EXPECT_TRUE(IsFelt(mid.At(500, 330))) << "no table felt at the centre";
+    ASSERT_TRUE(b.WaitFor(b.TableLog(), "op=peng", 30)) << "no peng in the watched hand";
 
         ASSERT_TRUE(b.WaitFor(b.TableLog(), "S>C Operation(7) seat=2[S1] op=peng", 30)) << "no bot peng";
         ASSERT_TRUE(b.WaitFor(b.TableLog(), "S>C Settlement(17)", 40, 4)) << "the hand did not end";
@@ -333,6 +339,36 @@ TEST_F(E2e, ReadyButtonOnTheSheetAfterTheOthersAreReady) {
     const double readyAt = StampOf(log, "C>S TableState(16) seat=1[S0] ready");
     EXPECT_LT(readyAt - sheetAt, 12.0) << "the ready waited for the countdown";
     EXPECT_EQ(Bench::Count(log, "C>S TableState(16) seat=1[S0] ready"), 1);
+}
+
+// A watch-only client of seat 0 (user id 10000), which a bot plays: seed 1 gives it a peng before a bot wins.
+// The watcher sends nothing but its login and keep-alives, follows the whole hand and stays up afterwards.
+TEST_F(E2e, WatcherFollowsTheWatchedSeatThroughAHandAndSendsNoPlay) {
+    Bench& b = *bench;
+    ASSERT_TRUE(b.StartTable({"--scenario", "watch", "--seat", "0", "--seed", "1", "--peng", "100", "--bot-delay",
+                              "200", "--gap", "40", "--ready-delay", "300"}));
+    ASSERT_TRUE(b.StartHall({"--account", "watcher", "--credential-env", "QM_E2E_CREDENTIAL", "--watch", "10000"}));
+    ASSERT_TRUE(b.WaitFor(b.TableLog(), "C>S Login(18)", 20)) << b.Read(b.HallLog());
+    ASSERT_TRUE(b.WaitFor(b.TableLog(), "S>C Deal(1)", 20));
+    // Early in the hand, as soon as the watcher has laid out the watched seat's tiles.
+    Shot mid;
+    EXPECT_TRUE(b.WaitUntil(
+        [&] {
+            mid = b.Screenshot("watch-mid-hand");
+            return mid.Ok() && WatchedHandShare(mid) > 0.3;
+        },
+        20))
+        << "the watched hand is not shown";
+    ASSERT_TRUE(mid.Ok()) << "no screenshot";
+    EXPECT_TRUE(IsFelt(mid.At(500, 330))) << "no table felt at the centre";
+
+    ASSERT_TRUE(b.WaitFor(b.TableLog(), "S>C Settlement(17)", 40, 4)) << "the hand did not end";
+    // Let the watcher work through what the server sent, then see that it is still there.
+    EXPECT_TRUE(b.WaitFor(b.TableLog(), "S>C NewHand(4)", 30, 2)) << "the table did not go on to a second hand";
+    EXPECT_TRUE(b.HallProcessRunning()) << b.Read(b.ClientOutput());
+    const std::string log = b.Read(b.TableLog());
+    EXPECT_EQ(Joined(ClientCommands(log)), "Login(18) ") << "a watcher sent play commands";
+    EXPECT_EQ(log.find("play command from the watcher"), std::string::npos);
 }
 
 }  // namespace

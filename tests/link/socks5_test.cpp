@@ -9,6 +9,7 @@
 #include "link/proxy.h"
 #include "link/socks5.h"
 #include "link_fixture.h"
+#include "port_owner.h"
 
 namespace qm::test {
 namespace {
@@ -143,44 +144,55 @@ TEST_F(ProxyTest, ByteByByteHandshakeBringsTheTunnelUpAndKeepsTheServerBytes) {
 // A real SOCKS5 server on loopback, with and without user and password, in front of a scripted game server.
 class MicrosocksTest : public ProxyTest {
 protected:
+    // microsocks is another process: under load its answer can take far longer than the grace the in-process
+    // proxy needs, and the manual clock must not run ahead (into the link's time limits) while it is on its way.
+    MicrosocksTest() { fake.loop.SetIoGraceMs(2000); }
     ~MicrosocksTest() override {
         if (pid > 0) {
             ::kill(pid, SIGTERM);
             ::waitpid(pid, nullptr, 0);
         }
     }
+    static bool Installed() { return ::access("/usr/bin/microsocks", X_OK) == 0; }
     bool StartMicrosocks(bool withAuth) {
-        if (::access("/usr/bin/microsocks", X_OK) != 0) return false;
-        int port = 0;
-        {
-            LoopbackServer probe;
-            port = probe.Port();
-        }
-        pid = ::fork();
-        if (pid == 0) {
-            const std::string p = std::to_string(port);
-            if (withAuth)
-                ::execl("/usr/bin/microsocks", "microsocks", "-i", "127.0.0.1", "-p", p.c_str(), "-u", "user", "-P",
-                        "pw", static_cast<char*>(nullptr));
-            else
-                ::execl("/usr/bin/microsocks", "microsocks", "-i", "127.0.0.1", "-p", p.c_str(),
-                        static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Ready when it accepts connections (bounded).
-        for (int i = 0; i < 100; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(static_cast<std::uint16_t>(port));
-            const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            ::close(fd);
-            if (up) {
-                c.link.ProxyPort = port;
-                return true;
+        // The port is picked before microsocks binds it and another process may take it in between (microsocks
+        // then ends, or a stranger answers there): ready only once microsocks itself listens on it.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            int port = 0;
+            {
+                LoopbackServer probe;
+                port = probe.Port();
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            pid = ::fork();
+            if (pid == 0) {
+                const std::string p = std::to_string(port);
+                if (withAuth)
+                    ::execl("/usr/bin/microsocks", "microsocks", "-i", "127.0.0.1", "-p", p.c_str(), "-u", "user",
+                            "-P", "pw", static_cast<char*>(nullptr));
+                else
+                    ::execl("/usr/bin/microsocks", "microsocks", "-i", "127.0.0.1", "-p", p.c_str(),
+                            static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            if (pid < 0) return false;
+            // Bounded by real time: a slow start under load is not a failure.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < end) {
+                if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+                    pid = -1;
+                    break;
+                }
+                if (qmtest::ListensOn(pid, port)) {
+                    c.link.ProxyPort = port;
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                pid = -1;
+            }
         }
         return false;
     }
@@ -206,17 +218,20 @@ protected:
 };
 
 TEST_F(MicrosocksTest, WithoutUserAndPassword) {
-    if (!StartMicrosocks(false)) GTEST_SKIP() << "microsocks not available";
+    if (!Installed()) GTEST_SKIP() << "microsocks is not installed";
+    ASSERT_TRUE(StartMicrosocks(false)) << "microsocks did not start";
     LogsInThroughTheProxy();
 }
 
 TEST_F(MicrosocksTest, WithUserAndPassword) {
-    if (!StartMicrosocks(true)) GTEST_SKIP() << "microsocks not available";
+    if (!Installed()) GTEST_SKIP() << "microsocks is not installed";
+    ASSERT_TRUE(StartMicrosocks(true)) << "microsocks did not start";
     LogsInThroughTheProxy();
 }
 
 TEST_F(MicrosocksTest, WrongPasswordIsRefused) {
-    if (!StartMicrosocks(true)) GTEST_SKIP() << "microsocks not available";
+    if (!Installed()) GTEST_SKIP() << "microsocks is not installed";
+    ASSERT_TRUE(StartMicrosocks(true)) << "microsocks did not start";
     c.link.ProxyPassword = "wrong";
     ProxyConnect(c);
     fake.loop.RunUntil([&] { return !messages.empty(); }, 3000);

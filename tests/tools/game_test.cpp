@@ -364,5 +364,36 @@ TEST(TablesimGame, TableScenariosAfterTheFirstHand) {
     }
 }
 
+// A silent client: the table moves in its place only once the guard has run out, 20 s by default for a short turn
+// and what --guard-seconds says otherwise (the end-to-end bench waits for the client's own, tick-counted move).
+TEST(TablesimGame, TheGuardForASilentClientRunsItsWholeTime) {
+    struct Case {
+        int turnSeconds, guardSeconds;
+        std::uint64_t wantMs;
+    };
+    for (const Case k : {Case{3, 0, 20000}, Case{15, 0, 27000}, Case{3, 60, 60000}}) {
+        SCOPED_TRACE(k.guardSeconds);
+        Options o = Fast(200);
+        o.humanSeat = 0;  // the dealer: the first turn is the client's
+        o.turnSeconds = k.turnSeconds;
+        o.guardSeconds = k.guardSeconds;
+        FakeClient c(o);
+        c.Login();
+        c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+        auto step = [&] {
+            auto due = c.game.NextDue();
+            c.now = due ? std::max(c.now, *due) : c.now + 100;
+            c.game.Advance(c.now);
+        };
+        for (int i = 0; i < 10000 && !c.pendingPrompt; ++i) step();
+        ASSERT_TRUE(c.pendingPrompt.has_value());
+        const std::uint64_t promptAt = c.now;
+        const auto timedOut = [&] { return c.Logged("did not discard in time"); };
+        while (!timedOut() && c.now - promptAt <= k.wantMs) step();
+        ASSERT_TRUE(timedOut());
+        EXPECT_EQ(c.now - promptAt, k.wantMs);
+    }
+}
+
 }  // namespace
 }  // namespace tablesim

@@ -181,6 +181,11 @@ void Game::OnPacket(const Packet& p, std::uint64_t nowMs) {
         Log("  ! packet before the login");
         return;
     }
+    if (opt_.watch && (h.cmd == kCmdDiscard || h.cmd == kCmdOperation || h.cmd == kCmdDealerDecision ||
+                       (h.cmd == kCmdTableState && h.arg != std::array<std::uint16_t, 4>{}))) {
+        Log("  ! play command from the watcher: ignored");
+        return;
+    }
     switch (h.cmd) {
     case kCmdTableState:
         if (h.arg == std::array<std::uint16_t, 4>{}) HandleLeave();
@@ -223,9 +228,13 @@ void Game::HandleLogin(const Packet& p) {
     loggedIn_ = true;
     session_ = {static_cast<std::uint8_t>(1 + rng_.Below(254)), static_cast<std::uint8_t>(1 + rng_.Below(254))};
     reconnectId_ = static_cast<std::int32_t>(1000 + rng_.Below(90000));
-    Seat& me = seats_[opt_.humanSeat];
-    me.account = r.account.substr(0, 16);
-    me.nick = me.account;
+    if (opt_.watch) {
+        Log("# " + r.account + " watches " + SeatName(opt_.humanSeat));
+    } else {
+        Seat& me = seats_[opt_.humanSeat];
+        me.account = r.account.substr(0, 16);
+        me.nick = me.account;
+    }
     for (Seat& s : seats_) {
         s.ready = false;
         s.hand.clear();
@@ -319,6 +328,15 @@ UserInfo Game::InfoOf(int seat, std::uint8_t seatField) const {
 }
 
 void Game::SetUpTable() {
+    if (opt_.watch) {
+        // A watcher gets the four players by their seats (it finds the watched one by the user id) and the table
+        // plays at once: four bots, nobody waits for the watcher.
+        for (int s = 0; s < 4; ++s) ThenSend(BuildUserInfo(InfoOf(s, Bit(s))));
+        seatingSent_ = true;
+        for (Seat& s : seats_) s.ready = true;
+        CheckAllReady();
+        return;
+    }
     // The own record first, then the three others arriving without a seat.
     ThenSend(BuildUserInfo(InfoOf(opt_.humanSeat, 15)));
     for (int s = 0; s < 4; ++s)
@@ -387,7 +405,7 @@ void Game::StartHand() {
     for (int round = 0; round < 3; ++round)
         for (int k = 0; k < 4; ++k)
             for (int i = 0; i < 4; ++i) seats_[(dealer_ + k) % 4].hand.push_back(TakeFront());
-    if (opt_.dealerDecision) {
+    if (opt_.dealerDecision && !opt_.watch) {
         Then([this] { AskDecision(); });
         return;
     }
@@ -449,10 +467,10 @@ void Game::Deal() {
             Tile t = TakeFront();
             seats_[seat].hand.push_back(t);
             seats_[seat].lastDraw = t;
-            Send(BuildDraw(Bit(seat), IsHuman(seat) ? t : 0));
+            Send(BuildDraw(Bit(seat), Shown(seat) ? t : 0));
         });
     }
-    if (opt_.badPackets && handsPlayed_ == 0) {
+    if (opt_.badPackets && !opt_.watch && handsPlayed_ == 0) {
         int other = (opt_.humanSeat + 1) % 4;
         for (const BadPacket& b : BuildBadPackets(Bit(opt_.humanSeat), Bit(other))) {
             std::string what = b.what;
@@ -485,7 +503,7 @@ void Game::Draw(int seat, bool replacement) {
     seats_[seat].hand.push_back(t);
     seats_[seat].lastDraw = t;
     if (!replacement) seats_[seat].replacementFor = 0;
-    Send(BuildDraw(Bit(seat), IsHuman(seat) ? t : 0));
+    Send(BuildDraw(Bit(seat), Shown(seat) ? t : 0));
     StartTurn(seat);
 }
 
@@ -506,6 +524,11 @@ int Game::TurnOps(int seat) const {
     return ops;
 }
 
+std::uint64_t Game::GuardMs() const {
+    const int seconds = opt_.guardSeconds > 0 ? opt_.guardSeconds : std::max(opt_.turnSeconds, 8) + 12;
+    return static_cast<std::uint64_t>(seconds) * 1000;
+}
+
 void Game::StartTurn(int seat) {
     phase_ = Phase::Turn;
     turn_ = seat;
@@ -513,7 +536,7 @@ void Game::StartTurn(int seat) {
     if (IsHuman(seat)) {
         Send(BuildPrompt(Bit(seat), TurnOps(seat), opt_.turnSeconds));
         // The client's own time-out move discards when its countdown ends; this only guards a silent client.
-        At(static_cast<std::uint64_t>(std::max(opt_.turnSeconds, 8) + 12) * 1000, [this, token] {
+        At(GuardMs(), [this, token] {
             HumanTurnTimedOut(token);
         });
         return;
@@ -607,12 +630,12 @@ void Game::OfferClaims(int discarder, Tile tile) {
             claim_.botOp = kOpPeng;
         }
     }
-    if (!IsHuman(discarder)) claim_.humanOps = ClaimOps(opt_.humanSeat, tile, discarder);
+    if (!opt_.watch && !IsHuman(discarder)) claim_.humanOps = ClaimOps(opt_.humanSeat, tile, discarder);
     int token = ++turnToken_;
     phase_ = Phase::Claim;
     if (claim_.humanOps) {
         Send(BuildPrompt(Bit(opt_.humanSeat), claim_.humanOps | kOpPass, opt_.turnSeconds));
-        At(static_cast<std::uint64_t>(std::max(opt_.turnSeconds, 8) + 12) * 1000, [this, token] {
+        At(GuardMs(), [this, token] {
             if (token != turnToken_ || phase_ != Phase::Claim) return;
             Log("# no claim answer from the client: taken as a pass");
             ResolveClaim(kOpPass, {});
@@ -853,7 +876,7 @@ void Game::EndHand(int winner, int discarder, const std::array<std::int64_t, 4>&
     turn_ = -1;
     // The other seats' hands are shown: four tiles a packet; a discard winner's winning tile is laid by the client.
     for (int s = 0; s < 4; ++s) {
-        if (IsHuman(s)) continue;
+        if (Shown(s)) continue;
         std::vector<Tile> tiles = seats_[s].hand;
         if (s == winner && discarder >= 0 && !tiles.empty()) tiles.pop_back();
         for (std::size_t i = 0; i < tiles.size(); i += 4) {

@@ -18,7 +18,9 @@ namespace tablesim {
 struct Options {
     std::uint32_t seed = 1;
     int humanSeat = 0;             // seat index 0..3 of the client
+    bool watch = false;            // the client only watches seat humanSeat, which a bot plays
     int turnSeconds = 8;           // prompt countdown and the login result's turn limit
+    int guardSeconds = 0;          // a silent client's turn or claim is ended after this; 0: turn + 12 (min 20)
     int timeoutLimit = 3;          // login result: own time-outs before the boss key
     int botDelayMs = 700;          // a bot's thinking time
     int gapMs = 120;               // between the packets of a scripted run (seating, deal)
@@ -108,7 +110,9 @@ private:
 
     static std::uint8_t Bit(int seat) { return static_cast<std::uint8_t>(1 << seat); }
     int SeatOfBit(int bit) const;
-    bool IsHuman(int seat) const { return seat == opt_.humanSeat; }
+    bool IsHuman(int seat) const { return !opt_.watch && seat == opt_.humanSeat; }
+    // The seat whose tiles the client is sent: its own, or the watched one.
+    bool Shown(int seat) const { return seat == opt_.humanSeat; }
 
     void Log(const std::string& line);
     void Send(const Packet& p);
@@ -140,6 +144,7 @@ private:
     void BotTurn(int seat);
     void HumanTurnTimedOut(int token);
     int TurnOps(int seat) const;
+    std::uint64_t GuardMs() const;
     void Discard(int seat, std::size_t index);
     void OfferClaims(int discarder, Tile tile);
     int ClaimOps(int seat, Tile tile, int discarder) const;

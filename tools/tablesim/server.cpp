@@ -53,6 +53,7 @@ std::string Usage() {
            "  --seed N              random seed (default 1)\n"
            "  --seat N              the client's seat index 0..3 (default 0)\n"
            "  --turn-seconds N      turn countdown (default 8)\n"
+           "  --guard-seconds N     end a silent client's turn or claim after N s (default turn + 12, min 20)\n"
            "  --timeout-limit N     own time-outs before the boss key (default 3)\n"
            "  --bot-delay MS        a bot's thinking time (default 700)\n"
            "  --gap MS              spacing of scripted packets (default 120)\n"
@@ -67,7 +68,9 @@ std::string Usage() {
            "  --drop-after N        with drop-mid-hand: discards before the link drops (default 6)\n"
            "  --scenario LIST       comma-separated: refuse-login, start-failed, drop-before-login,\n"
            "                        drop-mid-hand, refuse-reconnect, close-table, user-left,\n"
-           "                        dealer-decision, bad-packets, trickle\n";
+           "                        dealer-decision, bad-packets, trickle,\n"
+           "                        watch (the client watches the --seat, which a bot plays; its user id is\n"
+           "                        10000 + the seat)\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, Options& game, ServerOptions& server, bool& help,
@@ -115,6 +118,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& game, Serve
             if (!number(game.humanSeat, 0, 3)) return false;
         } else if (a == "--turn-seconds") {
             if (!number(game.turnSeconds, 1, 30)) return false;
+        } else if (a == "--guard-seconds") {
+            if (!number(game.guardSeconds, 1, 600)) return false;
         } else if (a == "--timeout-limit") {
             if (!number(game.timeoutLimit, 0, 255)) return false;
         } else if (a == "--bot-delay") {
@@ -164,6 +169,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& game, Serve
                 else if (s == "user-left") game.userLeft = true;
                 else if (s == "dealer-decision") game.dealerDecision = true;
                 else if (s == "bad-packets") game.badPackets = true;
+                else if (s == "watch") game.watch = true;
                 else if (s == "trickle") {
                     if (server.trickleBytes == 0) server.trickleBytes = 7;
                 } else {

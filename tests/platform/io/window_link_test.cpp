@@ -302,7 +302,11 @@ TEST_F(WindowTest, TwoProcessesFindEachOtherAndTalkBothWays) {
     // This side posts; the peer answers with a post of its own.
     ASSERT_TRUE(link.PostMessage(h, win::WM_USER + 1, 0, 0));
     EXPECT_EQ(peer.NextLine(), "msg " + std::to_string(win::WM_USER + 1) + " 0 0");
+    // The answer comes from another process that may be slow to get the processor: the manual clock must not
+    // run out the wait while it is on its way (the grace is real time; the wait ends as soon as it arrives).
+    loop.SetIoGraceMs(5000);
     ASSERT_TRUE(loop.RunUntil([&] { return !got.empty(); }, 5000));
+    loop.SetIoGraceMs(200);
     EXPECT_EQ(got, (std::vector<Message>{{win::WM_USER + 2, 0, 0}}));
 
     // A sent restore returns once the peer's procedure has handled it, with its result.
