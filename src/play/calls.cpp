@@ -255,11 +255,7 @@ void PlaceBubble(Client& c, int v) {
         bubble.Move(936 * sx, 280 * sy);
         break;
     }
-    f.Words.Move(bubble.Left() + 0.17f * bubble.Width(), bubble.Top() + 0.24f * bubble.Height());
-    bubble.SetVisible(true);
-    f.Words.SetVisible(true);
-    bubble.ZOrder(0);
-    f.Words.ZOrder(0);
+    ShowWordInBubble(c, bubble);
 }
 
 // A statement of the announcement that fails is skipped; the next one runs.
@@ -411,6 +407,15 @@ void RestackSideHand(Client& c, int v) {
 }
 
 } // namespace
+
+void ShowWordInBubble(Client& c, plat::Image& bubble) {
+    MainForm& f = MainFormOf(c);
+    f.Words.Move(bubble.Left() + 0.17f * bubble.Width(), bubble.Top() + 0.24f * bubble.Height());
+    bubble.SetVisible(true);
+    f.Words.SetVisible(true);
+    bubble.ZOrder(0);
+    f.Words.ZOrder(0);
+}
 
 void SetMeldSizes(Client& c) {
     for (int v = 0; v <= 3; ++v) {

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/core/vb.h"
 #include "platform/core/vb_array.h"
+#include "platform/ui/controls.h"
 
 namespace qm {
 
@@ -23,5 +24,9 @@ void ShowCall(Client& c, Integer op, Byte seat, CallTiles& tiles);
 
 // The meld sizes of the four views, as ShowCall sets them first.
 void SetMeldSizes(Client& c);
+
+// The call word `Words` over the placed bubble, both shown in front: the own table's and the watcher's
+// announcements put their bubbles apart but the word in the same place within it.
+void ShowWordInBubble(Client& c, plat::Image& bubble);
 
 } // namespace qm

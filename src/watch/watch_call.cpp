@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "play/calls.h"
 #include "platform/core/process.h"
 #include "platform/core/runtime_error.h"
 #include "platform/ui/message_box.h"
@@ -121,11 +122,7 @@ void Announce(Client& c, const CallWord& word, int view) {
         bubble.Move(936 * sx, 280 * sy);
         break;
     }
-    f.Words.Move(bubble.Left() + 0.17f * bubble.Width(), bubble.Top() + 0.24f * bubble.Height());
-    bubble.SetVisible(true);
-    f.Words.SetVisible(true);
-    bubble.ZOrder(0);
-    f.Words.ZOrder(0);
+    ShowWordInBubble(c, bubble);
     // A word that cannot be loaded (chi names no picture) leaves the one shown last.
     LoadGifResource(c.pictures.WordPictures[word.Entry], "GIF", f.Words);
     if (c.sound.SoundOn != 0) {
