@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "link/command_util.h"
 #include "link/dispatcher.h"
 #include "link/hall_link.h"
 #include "link/link_hooks.h"
@@ -14,6 +15,7 @@
 #include "platform/core/runtime_error.h"
 #include "platform/core/text.h"
 #include "platform/ui/message_box.h"
+#include "table/layout.h"
 #include "table/pictures.h"
 #include "table/tile_flight.h"
 #include "table/wall.h"
@@ -87,10 +89,6 @@ std::string TimeOfDay(Client& c) {
 
 // ---- shared steps ----
 
-MainForm& Form(Client& c) {
-    if (!c.mainForm) plat::Raise(plat::ErrNo::ObjectRequired, "Object required: MainForm");
-    return *c.mainForm;
-}
 
 const SeatCommandHooks& Hooks(Client& c) {
     return c.seats.Hooks;
@@ -103,15 +101,6 @@ bool PropActive(Client& c) {
 Integer SeatViewOf(const Client& c, Byte seatBit) {
     return ViewOfSeat(c.table.SeatView[0].SeatFlag, seatBit);
 }
-
-} // namespace
-
-// From link/command_util.h, whose Form() would clash with this file's.
-void LinkClearTable(Client& c);
-void LinkResetTableView(Client& c);
-void LinkResetGameState(Client& c);
-
-namespace {
 
 // The table's own resets unless a test put hooks in their place (an empty hook must not skip the clear).
 void ResetForNextHand(Client& c) {
@@ -142,7 +131,7 @@ void StopTimerBong(Client& c) {
 
 // The seat's marker, avatar and labels emptied.
 void ClearSeatWidgets(Client& c, int v) {
-    MainForm& f = Form(c);
+    MainForm& f = MainFormOf(c);
     f.OK[v].SetVisible(false);
     f.Tou[v].SetPicture(plat::Picture());
     f.Nid[v].SetCaption("");
@@ -151,13 +140,13 @@ void ClearSeatWidgets(Client& c, int v) {
 }
 
 void ShowWealth(Client& c, bool on) {
-    MainForm& f = Form(c);
+    MainForm& f = MainFormOf(c);
     f.Imgwealth.SetVisible(on);
     f.lbwealth.SetVisible(on);
 }
 
 void PlaceWealthLabel(Client& c) {
-    MainForm& f = Form(c);
+    MainForm& f = MainFormOf(c);
     const WealthLabelPlace w = WealthLabelLayout(c.window.ScaleX, Val(f.lbwealth.Caption()));
     f.lbwealth.SetFontSize(w.FontSize);
     f.lbwealth.Move(static_cast<float>(plat::RoundHalfEven(w.Left * c.window.ScaleX)),
@@ -170,7 +159,7 @@ void DropSeatWealth(Client& c, int v, bool layout) {
         ShowWealth(c, false);
         return;
     }
-    MainForm& f = Form(c);
+    MainForm& f = MainFormOf(c);
     c.link.SeatWealthFactor[v] = 0;
     f.lbwealth.SetCaption(std::to_string(MinWealthRate(c)));
     if (layout)
@@ -183,7 +172,7 @@ void DropSeatWealth(Client& c, int v, bool layout) {
 void StopShuffle(Client& c) {
     CallHook(Hooks(c).HideShuffle);
     c.link.ShufflePending = 0;
-    Form(c).WebBrowser2.SetVisible(false);
+    MainFormOf(c).WebBrowser2.SetVisible(false);
 }
 
 void LoadAvatar(Client& c, plat::Image& target, Integer n) {
@@ -191,7 +180,7 @@ void LoadAvatar(Client& c, plat::Image& target, Integer n) {
 }
 
 bool OthersAllReady(Client& c) {
-    MainForm& f = Form(c);
+    MainForm& f = MainFormOf(c);
     return f.OK[1].Visible() && f.OK[2].Visible() && f.OK[3].Visible() && c.link.InGame >= 1;
 }
 
@@ -199,7 +188,7 @@ bool OthersAllReady(Client& c) {
 // the own ready may not have gone out yet, and a lock here would leave the player only the countdown to send it.
 void PrepareNextHandWhenAllReady(Client& c) {
     if (!OthersAllReady(c)) return;
-    LoadGifResource(c.pictures.ButtonPictures[6], "GIF", Form(c).AnNiu[2]);
+    LoadGifResource(c.pictures.ButtonPictures[6], "GIF", MainFormOf(c).AnNiu[2]);
     ResetForNextHand(c);
 }
 
@@ -222,7 +211,7 @@ void TableWait(Client& c, const CommandRecord& cmd) {
         L.HallInGame = 0;
         if (L.Watching == 0) {
             if (p[11] == 1) L.ShuffleMode = plat::VbTrue;
-            MainForm& f = Form(c);
+            MainForm& f = MainFormOf(c);
             f.Time_Img.Move(f.Imgwealth.Left(),
                             f.Imgwealth.Top() + static_cast<float>(plat::RoundHalfEven(200 * c.window.ScaleY)));
             f.Number.Move(f.Time_Img.Left() + static_cast<float>(plat::RoundHalfEven(48 * c.window.ScaleX)),
@@ -241,7 +230,7 @@ void TableWait(Client& c, const CommandRecord& cmd) {
         return;
     }
     L.WealthFactor = Signed32(p, 16);
-    Form(c).lbwealth.SetCaption(std::to_string(L.WealthFactor));
+    MainFormOf(c).lbwealth.SetCaption(std::to_string(L.WealthFactor));
     PlaceWealthLabel(c);
     ShowWealth(c, true);
 }
@@ -263,7 +252,7 @@ void TableLeft(Client& c, CommandRecord& cmd) {
         CallHook(Hooks(c).UnloadMainForm);
         EndProgram(c);
     }
-    MainForm& f = Form(c);
+    MainForm& f = MainFormOf(c);
     L.TableReset = 0;
     std::string names;
     for (int i = 0; i <= 3; ++i) {
@@ -294,7 +283,7 @@ void TableSeated(Client& c, CommandRecord& cmd) {
     TableState& t = c.table;
     cmd.Seat = static_cast<Byte>(cmd.Seat & 15);
     static const char* const kWinds[] = {"南", "西", "北", "东"};
-    Form(c).Zhuang.SetCaption(kWinds[SeatIndex(cmd.Seat)]);
+    MainFormOf(c).Zhuang.SetCaption(kWinds[SeatIndex(cmd.Seat)]);
     for (int v = 0; v <= 3; ++v)
         if (t.SeatView[v].SeatFlag == cmd.Seat) {
             t.SeatView[v].Dealer = plat::VbTrue;
@@ -308,7 +297,7 @@ void TableSeated(Client& c, CommandRecord& cmd) {
     }
     L.ReconnectId = Signed32(L.RecvPacket, 268);
     CallHook(h.HideShuffle);
-    Form(c).WebBrowser2.SetVisible(false);
+    MainFormOf(c).WebBrowser2.SetVisible(false);
     L.JoinPending = plat::VbTrue;
 }
 
@@ -316,7 +305,7 @@ void TableNoCoins(Client& c, const CommandRecord& cmd) {
     LinkState& L = c.link;
     TableState& t = c.table;
     const SeatCommandHooks& h = Hooks(c);
-    MainForm& f = Form(c);
+    MainForm& f = MainFormOf(c);
     L.HallInGame = 0;
     StopShuffle(c);
     const Byte removed = static_cast<Byte>(~cmd.Seat & 15);
@@ -369,7 +358,7 @@ void TableNoCoins(Client& c, const CommandRecord& cmd) {
 
 void ApplyWealth(Client& c, int v) {
     LinkState& L = c.link;
-    MainForm& f = Form(c);
+    MainForm& f = MainFormOf(c);
     L.WealthFactor = Signed32(L.RecvPacket, 234);
     f.lbfont[0].SetVisible(L.RecvPacket[238] != 0);
     if (L.WealthFactor == 0) {
@@ -391,13 +380,13 @@ void OwnSeatInfo(Client& c) {
     if (me.Coins > 0 && AskHook<bool>(Hooks(c).PropObjectExists, false)) {
         TellPlugin(c, {me.Nickname, t.SeatView[0].Account, t.SeatView[0].SeatFlag, 0, me.Credit != 0, me.Sex, me.Title,
                        me.Avatar});
-        Form(c).Tou[0].SetVisible(false);
-        Form(c).Tou[0].SetEnabled(false);
+        MainFormOf(c).Tou[0].SetVisible(false);
+        MainFormOf(c).Tou[0].SetEnabled(false);
     }
     L.WealthFactor = Signed32(L.RecvPacket, 234);
     if (L.WealthFactor != 0) {
         L.SeatWealthFactor[0] = L.WealthFactor;
-        Form(c).lbwealth.SetCaption(std::to_string(MinWealthRate(c)));
+        MainFormOf(c).lbwealth.SetCaption(std::to_string(MinWealthRate(c)));
         ShowWealth(c, true);
     } else {
         ShowWealth(c, false);
@@ -471,7 +460,7 @@ void ApplySeatInfo(Client& c) {
         t.WallBack = static_cast<Integer>((t.WallFront + 134) % WallPositions);
         break;
     }
-    MainForm& f = Form(c);
+    MainForm& f = MainFormOf(c);
     for (int v = 0; v <= 3; ++v) {
         const PlayerRec& p = t.Player[v];
         // The same avatar rule as a seated player's: the second set of ten for "w" codes.
@@ -592,7 +581,7 @@ void AssignVoices(Client& c) {
 // ---- the commands ----
 
 void OnTableState(Client& c, CommandRecord& cmd) {
-    Form(c);
+    MainFormOf(c);
     switch (cmd.Arg[3]) {
     case TableStateWait:
         TableWait(c, cmd);
@@ -614,7 +603,7 @@ void OnUserInfo(Client& c, CommandRecord& cmd) {
     TableState& t = c.table;
     SeatCommandState& s = c.seats;
     const SeatCommandHooks& h = Hooks(c);
-    MainForm& f = Form(c);
+    MainForm& f = MainFormOf(c);
     const Packet& p = L.RecvPacket;
 
     if (p[255] != 0 || !AskHook<bool>(h.PropAllowed, false))
@@ -701,7 +690,7 @@ void OnUserLeft(Client& c, CommandRecord&) {
     LinkState& L = c.link;
     TableState& t = c.table;
     const Packet& p = L.RecvPacket;
-    MainForm& f = Form(c);
+    MainForm& f = MainFormOf(c);
     StopShuffle(c);
 
     // The first character is always taken; the server may send it one higher.
@@ -759,7 +748,7 @@ void OnUserLeft(Client& c, CommandRecord&) {
 
 void OnTableClosed(Client& c, CommandRecord&) {
     LinkState& L = c.link;
-    MainForm& f = Form(c);
+    MainForm& f = MainFormOf(c);
     std::string notice = GbkText(L.RecvPacket, 16, 200);
     if (notice.empty()) notice = "有用户退出，请退出重新开始游戏!";
     for (int v = 0; v <= 3; ++v)
@@ -776,7 +765,7 @@ void OnTableClosed(Client& c, CommandRecord&) {
 }
 
 void OnPlayerReady(Client& c, CommandRecord& cmd) {
-    MainForm& f = Form(c);
+    MainForm& f = MainFormOf(c);
     const std::string account = OneBytePerCharText(c.link.RecvPacket, 16, 16);
     if (cmd.Arg[3] == 1)
         for (int v = 0; v <= 3; ++v)
