@@ -4,6 +4,7 @@
 #include "platform/core/process.h"
 #include "platform/core/runtime_error.h"
 #include "platform/core/text.h"
+#include "table/layout.h"
 #include "window/client.h"
 
 namespace qm {
@@ -17,8 +18,7 @@ constexpr double kDropPerStep = 5;
 
 // The picture is looked up again at every use: a handler that ran inside a wait may have unloaded the form.
 plat::Image& Tile(Client& c, Integer image) {
-    if (!c.mainForm) plat::Raise(plat::ErrNo::ObjectRequired, "Object required: MainForm");
-    return c.mainForm->MJ_Image[image];
+    return MainFormOf(c).MJ_Image[image];
 }
 
 // WM_SYSCOMMAND to the hall window; the message carries no data beyond the system command.
