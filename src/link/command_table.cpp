@@ -2,46 +2,55 @@
 
 #include "link/dispatcher.h"
 #include "link/hand_commands.h"
-#include "link/link_hooks.h"
 #include "link/play_commands.h"
 #include "link/reconnect.h"
 #include "link/restore.h"
 #include "link/result_commands.h"
 #include "link/session_commands.h"
 #include "link/table_commands.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "link/countdown.h"
+#include "platform/ui/message_box.h"
+#include "settle/prop_bridge.h"
+#include "settle/prop_chest.h"
+#include "settle/settlement.h"
+#include "table/pictures.h"
+#include "table/resets.h"
+#include "table/sound.h"
+#include "table/tile_flight.h"
+#include "window/exit_windows.h"
+#include "window/keys.h"
+#include "window/main_window.h"
+#include "window/reconnect.h"
+#include "window/toolbar.h"
+#include "window/web_panels.h"
 
 namespace qm {
 
 namespace {
 
-bool PropActive(const Client& c) {
-    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
-}
 
 void ItemRelay(Client& c, CommandRecord&) {
-    if (PropActive(c)) CallHook(c.link.Hooks.RecMsg, c.link.RecvPacket);
+    if (PropActive(c)) PropRecMsg(c, c.link.RecvPacket);
 }
 
 void ItemScore(Client& c, CommandRecord&) {
     if (!PropActive(c)) return;
-    CallHook(c.link.Hooks.SetPropScoreReady);
-    CallHook(c.link.Hooks.RecMsg, c.link.RecvPacket);
+    c.prop.PropScoreReady = plat::VbTrue;
+    PropRecMsg(c, c.link.RecvPacket);
 }
 
 // The receive step has already shown the chat line.
 void ChatShown(Client&, CommandRecord&) {}
 
-CommandEntry Handled(CommandHandler handler = {}, CommandCheck check = {}, std::uint8_t tileArgs = 0) {
-    return CommandEntry{CommandKind::Handled, std::move(handler), std::move(check), tileArgs};
+CommandEntry Handled(CommandHandler handler = nullptr, CommandCheck check = nullptr, std::uint8_t tileArgs = 0) {
+    return CommandEntry{CommandKind::Handled, handler, check, tileArgs};
 }
 
-} // namespace
-
-CommandTable DefaultCommandTable() {
+CommandTable MakeCommandTable() {
     CommandTable t{};
-    // Commands the client interprets. An entry without a handler is one whose work is not built yet: its
-    // packets are dropped until it is.
+    // Commands the client interprets; the folders' Install*/Register* calls below give them their handlers and
+    // checks. One left without a handler is read for its side effects in the receive step only.
     t[1] = Handled();                // deal
     t[2] = Handled();                // discard
     t[3] = Handled();                // seat name (collected by the receive step); the fourth assigns the seats
@@ -50,7 +59,7 @@ CommandTable DefaultCommandTable() {
     t[6] = Handled();                // prompt
     t[7] = Handled();                // operation
     t[9] = Handled();                // hand result
-    t[14] = Handled({}, {}, 0b1110); // wild tiles: Arg(1..3) are tile codes
+    t[14] = Handled(nullptr, nullptr, 0b1110); // wild tiles: Arg(1..3) are tile codes
     t[15] = Handled();               // reveal hand
     t[16] = Handled();               // table state
     t[17] = Handled();               // settlement
@@ -66,7 +75,6 @@ CommandTable DefaultCommandTable() {
     t[41] = Handled(); // table info
     t[91] = Handled(); // own coin change
     t[92] = Handled(); // another player's coin change
-    // The handlers built so far replace the placeholders above.
     InstallPlayCommands(t);
     InstallHandCommands(t);
     InstallResultCommands(t);
@@ -78,6 +86,13 @@ CommandTable DefaultCommandTable() {
     RegisterReconnectCommands(t); // 29
     RegisterRestoreCommands(t);   // 40
     return t;
+}
+
+} // namespace
+
+const CommandTable& ServerCommands() {
+    static const CommandTable table = MakeCommandTable();
+    return table;
 }
 
 } // namespace qm

@@ -3,7 +3,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "table/packet.h"
 
@@ -12,22 +11,22 @@ namespace qm {
 struct Client;
 
 // Applies one command. Runs only after the entry's check passed.
-using CommandHandler = std::function<void(Client& c, CommandRecord& cmd)>;
+using CommandHandler = void (*)(Client& c, CommandRecord& cmd);
 // True when every field the handler uses lies in the range it needs (seat bits, counts, tile codes, dice,
 // indexes into fixed arrays). Runs before any state changes; a packet that fails is dropped whole.
-using CommandCheck = std::function<bool(const Client& c, const CommandRecord& cmd, const Packet& packet)>;
+using CommandCheck = bool (*)(const Client& c, const CommandRecord& cmd, const Packet& packet);
 
 enum class CommandKind : std::uint8_t {
     // The client does not interpret it: it goes to the item plug-in while one is active.
     PassToPlugin,
-    // The client interprets it; without a Handler (its work not built yet) it is dropped.
+    // The client interprets it; without a Handler it is only read by the receive step.
     Handled,
 };
 
 struct CommandEntry {
     CommandKind Kind = CommandKind::PassToPlugin;
-    CommandHandler Handler;
-    CommandCheck Check;
+    CommandHandler Handler = nullptr;
+    CommandCheck Check = nullptr;
     // Bit j set: Arg(j) is a tile code; the dispatcher keeps its low byte before the check runs.
     std::uint8_t TileArgs = 0;
 };
@@ -38,7 +37,7 @@ constexpr int LastCommand = 92;
 // Indexed by the command number; entry 0 is never used.
 using CommandTable = std::array<CommandEntry, LastCommand + 1>;
 
-// The client's table: every command number with the handler built for it so far.
-CommandTable DefaultCommandTable();
+// The client's table: every command number with its handler and check (one for the process, never changed).
+const CommandTable& ServerCommands();
 
 } // namespace qm

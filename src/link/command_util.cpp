@@ -1,11 +1,8 @@
 #include "link/command_util.h"
 
-#include "link/link_hooks.h"
 #include "platform/core/text.h"
-#include "table/resets.h"
 #include "table/sound.h"
-#include "table/tile_flight.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 
@@ -17,47 +14,6 @@ void PlayEffect(Client& c, Integer n) {
     if (c.sound.SoundOn != -1) return;
     PlayWave(c, c.sound.SoundFiles[n], false);
     SetWaveVolume(c, 3000);
-}
-
-MainForm* Form(Client& c) {
-    return c.mainForm.get();
-}
-
-void LinkClearTable(Client& c) {
-    if (c.link.Hooks.ClearTable)
-        c.link.Hooks.ClearTable();
-    else if (c.mainForm)
-        ClearTable(c);
-}
-void LinkResetTableView(Client& c) {
-    if (c.link.Hooks.ResetTableView)
-        c.link.Hooks.ResetTableView();
-    else if (c.mainForm)
-        ResetTableView(c);
-}
-void LinkResetHandState(Client& c) {
-    if (c.link.Hooks.ResetHandState)
-        c.link.Hooks.ResetHandState();
-    else
-        ResetHandState(c);
-}
-void LinkResetGameState(Client& c) {
-    if (c.link.Hooks.ResetGameState)
-        c.link.Hooks.ResetGameState();
-    else
-        ResetGameState(c);
-}
-void LinkRestoreHallWindow(Client& c) {
-    if (c.link.Hooks.RestoreHallWindow)
-        c.link.Hooks.RestoreHallWindow();
-    else
-        RestoreHallWindow(c);
-}
-void LinkMinimizeMainForm(Client& c) {
-    if (c.link.Hooks.MinimizeMainForm)
-        c.link.Hooks.MinimizeMainForm();
-    else if (c.mainForm)
-        c.mainForm->SetWindowState(1);
 }
 
 std::uint64_t ReadUInt64LE(const Packet& p, int at) {

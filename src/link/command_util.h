@@ -1,5 +1,5 @@
 // Small helpers the dispatcher's command handlers share: the seat a packet names as a view position, the effect
-// sounds, body numbers and texts, and the main window when there is one.
+// sounds, body numbers and texts.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,14 +10,11 @@
 namespace qm {
 
 struct Client;
-class MainForm;
 
 // The view position of a seat bit (its low nibble) seen from the own seat.
 Integer ViewOfPacketSeat(const Client& c, Byte seat);
 // Plays SoundFiles(n) once while the effects are on.
 void PlayEffect(Client& c, Integer n);
-// The main window, or nullptr (state-only tests run without one).
-MainForm* Form(Client& c);
 
 // Little-endian numbers of the packet body.
 std::int64_t ReadInt64LE(const Packet& p, int at);
@@ -29,15 +26,6 @@ std::uint32_t ReadUInt32BE(const Packet& p, int at);
 std::string ReadByteText(const Packet& p, int at, int count);
 // GBK text: a byte of 128 or more starts a two-byte character; a zero byte ends it; at most `count` bytes.
 std::string ReadGbkText(const Packet& p, int at, int count);
-
-// The table resets and the hall window through the table layer; a test hook in LinkHooks wins. The resets that
-// lay out controls run only when there is a main window.
-void LinkClearTable(Client& c);
-void LinkResetTableView(Client& c);
-void LinkResetHandState(Client& c);
-void LinkResetGameState(Client& c);
-void LinkRestoreHallWindow(Client& c);
-void LinkMinimizeMainForm(Client& c);
 
 // The countdown label: caption, colour, visibility, placed next to the clock picture.
 constexpr long NumberGreen = 0xFF00;

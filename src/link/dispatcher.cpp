@@ -1,19 +1,30 @@
 #include "link/dispatcher.h"
 
-#include "link/link_hooks.h"
 #include "platform/core/runtime_error.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "link/countdown.h"
+#include "platform/ui/message_box.h"
+#include "settle/prop_bridge.h"
+#include "settle/prop_chest.h"
+#include "settle/settlement.h"
+#include "table/pictures.h"
+#include "table/resets.h"
+#include "table/sound.h"
+#include "table/tile_flight.h"
+#include "window/exit_windows.h"
+#include "window/keys.h"
+#include "window/main_window.h"
+#include "window/reconnect.h"
+#include "window/toolbar.h"
+#include "window/web_panels.h"
 
 namespace qm {
 
 namespace {
 
-bool PropActive(const Client& c) {
-    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
-}
 
 void PassToPlugin(Client& c) {
-    if (PropActive(c)) CallHook(c.link.Hooks.RecMsg, c.link.RecvPacket);
+    if (PropActive(c)) PropRecMsg(c, c.link.RecvPacket);
 }
 
 void RunEntry(Client& c, CommandRecord& cmd) {
@@ -22,7 +33,7 @@ void RunEntry(Client& c, CommandRecord& cmd) {
         PassToPlugin(c);
         return;
     }
-    const CommandEntry& e = c.link.Commands[n];
+    const CommandEntry& e = ServerCommands()[n];
     if (e.Kind == CommandKind::PassToPlugin) {
         PassToPlugin(c);
         return;

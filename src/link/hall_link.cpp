@@ -1,7 +1,6 @@
 #include "link/hall_link.h"
 
 #include "link/command_util.h"
-#include "link/link_hooks.h"
 #include "link/proxy.h"
 #include "link/scheduler.h"
 #include "platform/core/files.h"
@@ -10,7 +9,22 @@
 #include "platform/core/text.h"
 #include "table/general.h"
 #include "table/packet.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "link/countdown.h"
+#include "platform/ui/message_box.h"
+#include "settle/prop_bridge.h"
+#include "settle/prop_chest.h"
+#include "settle/settlement.h"
+#include "table/pictures.h"
+#include "table/resets.h"
+#include "table/sound.h"
+#include "table/tile_flight.h"
+#include "window/exit_windows.h"
+#include "window/keys.h"
+#include "window/main_window.h"
+#include "window/reconnect.h"
+#include "window/toolbar.h"
+#include "window/web_panels.h"
 
 namespace qm {
 
@@ -20,9 +34,6 @@ bool Connected(Client& c) {
     return Winsock1(c).State() == plat::WinsockControl::sckConnected;
 }
 
-bool PropActive(const Client& c) {
-    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
-}
 
 void LeaveIfConnected(Client& c) {
     if (!Connected(c)) return;
@@ -56,9 +67,9 @@ void HallConnect(Client& c) {
         L.LoginTaskOn = false;
         ProxyConnect(c);
     }
-    CallHook(L.Hooks.SetReadyLocked, false);
-    CallHook(L.Hooks.SetButtonPicture, 2, 4);
-    CallHook(L.Hooks.ShowCountdown, false);
+    c.window.AnNiuLocked[2] = false;
+    SetButtonPicture(c, 2, 4);
+    ShowCountdown(c, false);
 }
 
 } // namespace
@@ -107,18 +118,16 @@ long HallWndProc(Client& c, unsigned msg, long wParam, long lParam) {
 }
 
 bool InstallHallWndProc(Client& c) {
-    if (!c.mainForm) return false;
     LinkState& L = c.link;
-    L.OldWndProc = c.mainForm->SetWindowProc(
+    L.OldWndProc = MainFormOf(c).SetWindowProc(
         [&c](unsigned msg, long wParam, long lParam) { return HallWndProc(c, msg, wParam, lParam); });
     if (L.Windows != nullptr && !L.FindableMain)
-        L.FindableMain = std::make_unique<plat::FindableForm>(*L.Windows, *c.mainForm);
+        L.FindableMain = std::make_unique<plat::FindableForm>(*L.Windows, MainFormOf(c));
     return true;
 }
 
 void RemoveHallWndProc(Client& c) {
-    if (!c.mainForm) return;
-    c.mainForm->SetWindowProc(c.link.OldWndProc);
+    MainFormOf(c).SetWindowProc(c.link.OldWndProc);
     c.link.OldWndProc = nullptr;
 }
 
@@ -133,15 +142,14 @@ void SendLeaveTable(Client& c) {
     if (Connected(c)) SendStraight(c, leave.data(), leave.size());
     WaitSeconds(c, L.Reconnected != 0 ? 0.8f : 0.4f);
     L.ReconnectAllowed = 0;
-    CallHook(L.Hooks.StopSeatShuffle);
+    StopSeatShuffle(c);
     L.ShufflePending = 0;
 }
 
 void ResetTableForHall(Client& c) {
     LinkState& L = c.link;
-    const LinkHooks& h = L.Hooks;
     L.HallInGame = 0;
-    CallHook(h.SetReadyLocked, true);
+    c.window.AnNiuLocked[2] = true;
 
     StopTasks(L);
     L.DecisionKind = 0;
@@ -149,8 +157,8 @@ void ResetTableForHall(Client& c) {
     StopScheduler(c);
     TimerKeepAlive(c).SetEnabled(false);
 
-    CallHook(h.SysmsgClear, 0);
-    CallHook(h.SysmsgClear, 1);
+    MainFormOf(c).Sysmsg[0].Clear();
+    MainFormOf(c).Sysmsg[1].Clear();
     L.HoldDispatch = 0;
     L.DeferredUserLeft.clear();
 
@@ -172,12 +180,12 @@ void ResetTableForHall(Client& c) {
         const auto history = c.platform.process->ProgramFolder() / "info.qv";
         if (plat::FileExists(history)) plat::DeleteFile(history);
     }
-    CallHook(h.ClearWindowForHall);
+    ClearMainWindowForHall(c);
 
     L.TableReset = 0;
-    if (PropActive(c)) CallHook(h.CloseProp, 0);
+    if (PropActive(c)) CloseProp(c, 0);
 
-    LinkMinimizeMainForm(c);
+    MainFormOf(c).SetWindowState(plat::vbMinimized);
     L.TimeoutCount = 0;
     L.BossKeyed = 0;
     L.JuNum = 0;
@@ -187,12 +195,11 @@ void ResetTableForHall(Client& c) {
 }
 
 void ConnectFailed(Client& c) {
-    LinkState& L = c.link;
     ResetTableForHall(c);
     // After the reset, which empties the ticker, so that the player sees why nothing happened.
-    CallHook(L.Hooks.SysmsgClear, 0);
-    CallHook(L.Hooks.SysmsgAdd, 0, std::string(DisconnectedLine));
-    LinkRestoreHallWindow(c);
+    MainFormOf(c).Sysmsg[0].Clear();
+    MainFormOf(c).Sysmsg[0].AddItem(std::string(DisconnectedLine));
+    RestoreHallWindow(c);
     PostToHall(c, GameMsgLeft);
 }
 
@@ -210,9 +217,9 @@ void ConnectDirect(Client& c) {
         // The login task's wait sees a socket that is not connecting and gives up.
     }
     if (L.TableReset == 0) {
-        LinkClearTable(c);
-        LinkResetTableView(c);
-        LinkResetGameState(c);
+        ClearTable(c);
+        ResetTableView(c);
+        ResetGameState(c);
         L.TableReset = -1;
     }
     TimerBong(c).SetEnabled(true);

@@ -39,7 +39,7 @@ void PostToHall(Client& c, std::uint32_t msg);
 // the procedure it replaced.
 long HallWndProc(Client& c, unsigned msg, long wParam, long lParam);
 // Puts HallWndProc in front of the main window's procedure and makes the main window findable on the
-// window-message channel by its caption. False when there is no main window.
+// window-message channel by its caption. Always true.
 bool InstallHallWndProc(Client& c);
 // Puts the previous procedure back (the main window unloads).
 void RemoveHallWndProc(Client& c);

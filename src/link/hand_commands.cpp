@@ -2,8 +2,16 @@
 
 #include "link/command_util.h"
 #include "link/dispatcher.h"
-#include "link/link_hooks.h"
-#include "link/play_calls.h"
+#include "play/calls.h"
+#include "play/deal.h"
+#include "play/discard.h"
+#include "play/reveal.h"
+#include "play/timeout_move.h"
+#include "settle/prop_bridge.h"
+#include "settle/settlement.h"
+#include "watch/watch_call.h"
+#include "watch/watch_deal.h"
+#include "watch/watch_discard.h"
 #include "link/receive.h"
 #include "link/scheduler.h"
 #include "platform/core/process.h"
@@ -11,7 +19,19 @@
 #include "table/dice.h"
 #include "table/pictures.h"
 #include "table/wall.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "link/countdown.h"
+#include "platform/ui/message_box.h"
+#include "settle/prop_chest.h"
+#include "table/resets.h"
+#include "table/sound.h"
+#include "table/tile_flight.h"
+#include "window/exit_windows.h"
+#include "window/keys.h"
+#include "window/main_window.h"
+#include "window/reconnect.h"
+#include "window/toolbar.h"
+#include "window/web_panels.h"
 
 namespace qm {
 
@@ -19,9 +39,6 @@ namespace {
 
 constexpr int DiceDoubleByte = 16;
 
-bool PropActive(const Client& c) {
-    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
-}
 
 // The indicator may name an honour of rank 0: the server's way of saying "the four winds are wild".
 bool IsIndicator(long code) {
@@ -61,7 +78,6 @@ bool CheckTableInfo(const Client&, const CommandRecord& cmd, const Packet&) {
 }
 
 void HideReadyMarks(MainForm* f) {
-    if (f == nullptr) return;
     for (int i = 0; i <= 3; ++i)
         f->OK[i].SetVisible(false);
 }
@@ -69,7 +85,7 @@ void HideReadyMarks(MainForm* f) {
 void SeatName(Client& c, CommandRecord&) {
     LinkState& L = c.link;
     TableState& t = c.table;
-    MainForm* f = Form(c);
+    MainForm* f = &MainFormOf(c);
     L.ShuffleMode = 0;
     if (L.Watching == 0) {
         L.ClockTaskOn = false;
@@ -82,7 +98,7 @@ void SeatName(Client& c, CommandRecord&) {
     L.SeatDrawPending = -1;
     if (L.MsgSeqCount < 4) return;
     L.MsgSeqCount = 0;
-    if (f != nullptr) LoadGifResource(c.pictures.ButtonPictures[6], "GIF", f->AnNiu[2]);
+    LoadGifResource(c.pictures.ButtonPictures[6], "GIF", f->AnNiu[2]);
     c.window.AnNiuLocked[2] = true;
     int own = -1;
     for (int i = 3; i >= 0; --i)
@@ -97,7 +113,7 @@ void SeatName(Client& c, CommandRecord&) {
         }
     if (PropActive(c))
         for (Integer j = 1; j <= 3; ++j)
-            CallClearUser(c, j);
+            ClearUser(c, j);
 }
 
 void ReleaseHeld(Client& c, Packet& held, Integer flag) {
@@ -108,9 +124,8 @@ void ReleaseHeld(Client& c, Packet& held, Integer flag) {
 }
 
 void ShowDiceDoubling(Client& c, const CommandRecord& cmd) {
-    MainForm* f = Form(c);
+    MainForm* f = &MainFormOf(c);
     c.link.DiceDouble = c.link.RecvPacket[DiceDoubleByte];
-    if (f == nullptr) return;
     if (c.link.DiceDouble != 0) {
         for (int i = 0; i <= 2; ++i)
             f->lbfont[i].SetVisible(false);
@@ -140,7 +155,7 @@ void ShowDiceDoubling(Client& c, const CommandRecord& cmd) {
 void NewHand(Client& c, CommandRecord& cmd) {
     LinkState& L = c.link;
     TableState& t = c.table;
-    MainForm* f = Form(c);
+    MainForm* f = &MainFormOf(c);
     // The dealer must sit at the table before anything of the hand starts (the hall is told at the wall).
     int dealer = -1;
     for (int v = 0; v <= 3; ++v)
@@ -149,8 +164,8 @@ void NewHand(Client& c, CommandRecord& cmd) {
             break;
         }
     if (dealer < 0) {
-        CallHook(L.Hooks.MessageBox, std::string(DealerGoneText));
-        LinkRestoreHallWindow(c);
+        plat::MsgBox(*c.platform.desktop, std::string(DealerGoneText));
+        RestoreHallWindow(c);
         c.platform.process->End(0);
     }
 
@@ -161,14 +176,14 @@ void NewHand(Client& c, CommandRecord& cmd) {
     L.InGame = 1;
     L.ShuffleMode = 0;
     L.PropSeatReset = -1;
-    CallHook(L.Hooks.UnloadVisibleExitWindow);
+    UnloadVisibleExitWindow(c);
     L.PlayerLeft = 0;
     L.ReconnectAttempts = 0;
     L.ReconnectCountdown = 0;
     if (L.Watching != 0) {
-        LinkClearTable(c);
-        LinkResetTableView(c);
-        LinkResetGameState(c);
+        ClearTable(c);
+        ResetTableView(c);
+        ResetGameState(c);
         L.TableReset = -1;
     }
     L.BlinkTaskOn = true;
@@ -178,13 +193,13 @@ void NewHand(Client& c, CommandRecord& cmd) {
     HideReadyMarks(f);
     ++L.JuNum;
     L.HandInProgress = -1;
-    LinkResetTableView(c);
-    if (f != nullptr) BuildWall(c);
+    ResetTableView(c);
+    BuildWall(c);
 
     t.SeatView[dealer].Dealer = -1;
     for (int j = 0; j <= 3; ++j)
         L.Dice[j] = cmd.Arg[j];
-    if (f != nullptr) RollDice(c, L.Dice, 2);
+    RollDice(c, L.Dice, 2);
     t.WallFront = DealStartPosition(static_cast<Integer>(dealer), L.Dice);
     t.WallBack = static_cast<Integer>((t.WallFront + 134) % 136);
 
@@ -196,22 +211,19 @@ void NewHand(Client& c, CommandRecord& cmd) {
         L.LaZhuang[v] = 0;
         L.ZuoZhuang[v] = 0;
     }
-    if (f != nullptr) {
-        f->ZhiNan.SetVisible(true);
-        f->Host.SetVisible(true);
-        f->Zhuang.SetVisible(true);
-        f->Zhuang.ZOrder(0);
-        for (int i = 0; i <= 4; ++i) {
-            f->Operation[i].SetVisible(false);
-            f->Operation[i].SetEnabled(false);
-            LoadGifResource(c.pictures.OperationPictures[3 * i], "GIF", f->Operation[i]);
-        }
+    f->ZhiNan.SetVisible(true);
+    f->Host.SetVisible(true);
+    f->Zhuang.SetVisible(true);
+    f->Zhuang.ZOrder(0);
+    for (int i = 0; i <= 4; ++i) {
+        f->Operation[i].SetVisible(false);
+        f->Operation[i].SetEnabled(false);
+        LoadGifResource(c.pictures.OperationPictures[3 * i], "GIF", f->Operation[i]);
     }
 }
 
 void ShowWildPanel(Client& c) {
-    MainForm* f = Form(c);
-    if (f == nullptr) return;
+    MainForm* f = &MainFormOf(c);
     const TableState& t = c.table;
     auto face = [](Integer code) {
         return static_cast<Integer>(144 + 9 * SeatIndex(static_cast<Byte>(code / 16)) + (code & 15) - 1);
@@ -228,12 +240,11 @@ void ShowWildPanel(Client& c) {
 void WildTilesCmd(Client& c, CommandRecord& cmd) {
     LinkState& L = c.link;
     TableState& t = c.table;
-    MainForm* f = Form(c);
     L.Dice[0] = static_cast<Integer>((cmd.Arg[0] >> 8) & 0xFF);
     L.Dice[1] = static_cast<Integer>(cmd.Arg[0] & 0xFF);
     const Integer diceSum = static_cast<Integer>(L.Dice[0] + L.Dice[1]);
     t.IndicatorPos = static_cast<Integer>((t.WallBack - 2 * diceSum + 2 + 136) % 136);
-    if (f != nullptr) RollDice(c, L.Dice, 1);
+    RollDice(c, L.Dice, 1);
     if (cmd.Arg[3] >= 0x10 && cmd.Arg[3] <= 0x14) {
         for (int j = 0; j <= 3; ++j)
             t.WildTiles[j] = static_cast<Integer>(0x11 + j);
@@ -245,12 +256,11 @@ void WildTilesCmd(Client& c, CommandRecord& cmd) {
     }
     t.IndicatorTile = cmd.Arg[3];
     SortWildTiles(t.WildTiles);
-    if (f != nullptr) ShowIndicatorFace(c, t.IndicatorPos);
+    ShowIndicatorFace(c, t.IndicatorPos);
     ShowWildPanel(c);
     t.WallTail = static_cast<Integer>((t.IndicatorPos - 1 + 136) % 136);
-    if (f != nullptr)
-        for (const WallGapCall& g : WallGapCalls(t.WallBack, t.IndicatorPos, diceSum))
-            OpenWallGap(c, g.Side, g.Count, g.Position);
+    for (const WallGapCall& g : WallGapCalls(t.WallBack, t.IndicatorPos, diceSum))
+        OpenWallGap(c, g.Side, g.Count, g.Position);
 }
 
 void RevealHandCmd(Client& c, CommandRecord& cmd) {
@@ -258,29 +268,27 @@ void RevealHandCmd(Client& c, CommandRecord& cmd) {
     TileArgs tiles;
     for (int j = 0; j <= 3; ++j)
         tiles[j] = cmd.Arg[j];
-    CallRevealHand(c, cmd.Seat, tiles);
+    RevealHand(c, cmd.Seat, tiles);
 }
 
 void TableInfo(Client& c, CommandRecord& cmd) {
     LinkState& L = c.link;
-    MainForm* f = Form(c);
+    MainForm* f = &MainFormOf(c);
     for (int i = 0; i <= 2; ++i)
         c.window.AnNiuLocked[i] = true;
-    LinkClearTable(c);
-    LinkResetTableView(c);
-    LinkResetGameState(c);
+    ClearTable(c);
+    ResetTableView(c);
+    ResetGameState(c);
     L.TableReset = -1;
     cmd.Seat = static_cast<Byte>(cmd.Seat & 15);
-    if (f != nullptr) {
-        for (int i = 0; i <= 2; ++i) {
-            f->AnNiu[i].SetEnabled(false);
-            LoadGifResource(c.pictures.ButtonPictures[2 * i + 1], "GIF", f->AnNiu[i]);
-        }
-        f->Zhuang.SetCaption(plat::Mid("南西北东南西北", SeatIndex(cmd.Seat) + 1u, 1));
-        f->Host.SetVisible(true);
-        f->Zhuang.SetVisible(true);
-        f->Zhuang.ZOrder(0);
+    for (int i = 0; i <= 2; ++i) {
+        f->AnNiu[i].SetEnabled(false);
+        LoadGifResource(c.pictures.ButtonPictures[2 * i + 1], "GIF", f->AnNiu[i]);
     }
+    f->Zhuang.SetCaption(plat::Mid("南西北东南西北", SeatIndex(cmd.Seat) + 1u, 1));
+    f->Host.SetVisible(true);
+    f->Zhuang.SetVisible(true);
+    f->Zhuang.ZOrder(0);
     L.DealerSeat = cmd.Seat;
     c.table.WildTile = cmd.Arg[2];
     c.table.IndicatorTile = cmd.Arg[3];
@@ -289,7 +297,7 @@ void TableInfo(Client& c, CommandRecord& cmd) {
 }
 
 CommandEntry Entry(CommandHandler h, CommandCheck check, std::uint8_t tileArgs) {
-    return CommandEntry{CommandKind::Handled, std::move(h), std::move(check), tileArgs};
+    return CommandEntry{CommandKind::Handled, h, check, tileArgs};
 }
 
 } // namespace

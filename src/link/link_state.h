@@ -7,7 +7,6 @@
 
 #include "link/command_table.h"
 #include "link/link_controls.h"
-#include "link/link_hooks.h"
 #include "platform/core/vb.h"
 #include "platform/core/vb_array.h"
 #include "platform/io/window_link.h"
@@ -20,13 +19,9 @@ namespace qm {
 constexpr Long ProxyBufferSize = 1024;
 
 struct LinkState {
-    // ---- the socket and the two timers of the link (created by CreateLinkControls) ----
+    // ---- the socket and the two timers of the link (made with the client) ----
     std::unique_ptr<LinkControls> Controls;
-    // The game window and the later subsystems, reached through these until they are built.
-    LinkHooks Hooks;
-    // The server commands and their handlers.
-    CommandTable Commands = DefaultCommandTable();
-    // The per-user window-message channel (set by the start-up; none: no hall is ever found), the main window
+    // The per-user window-message channel (the platform's; none: no hall is ever found), the main window
     // made findable on it, and the procedure HallWndProc replaced.
     plat::WindowLink* Windows = nullptr;
     std::unique_ptr<plat::FindableForm> FindableMain;

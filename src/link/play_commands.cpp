@@ -2,12 +2,31 @@
 
 #include "link/command_util.h"
 #include "link/dispatcher.h"
-#include "link/link_hooks.h"
-#include "link/play_calls.h"
+#include "play/calls.h"
+#include "play/deal.h"
+#include "play/discard.h"
+#include "play/reveal.h"
+#include "play/timeout_move.h"
+#include "settle/prop_bridge.h"
+#include "settle/settlement.h"
+#include "watch/watch_call.h"
+#include "watch/watch_deal.h"
+#include "watch/watch_discard.h"
 #include "platform/core/vb.h"
 #include "table/pictures.h"
 #include "table/sound.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "link/countdown.h"
+#include "platform/ui/message_box.h"
+#include "settle/prop_chest.h"
+#include "table/resets.h"
+#include "table/tile_flight.h"
+#include "window/exit_windows.h"
+#include "window/keys.h"
+#include "window/main_window.h"
+#include "window/reconnect.h"
+#include "window/toolbar.h"
+#include "window/web_panels.h"
 
 namespace qm {
 
@@ -55,13 +74,12 @@ bool CheckOperation(const Client&, const CommandRecord& cmd, const Packet&) {
 void Deal(Client& c, CommandRecord& cmd) {
     LinkState& L = c.link;
     const Packet& p = L.RecvPacket;
-    if (c.table.SeatView[0].ConcealedCount == 0 && AskHook<int>(L.Hooks.PropState, 0) >= 1) CallClearPropShow(c);
-    MainForm* f = Form(c);
-    if (f != nullptr)
-        for (int i = 0; i <= 2; ++i) {
-            f->operZ[i].SetVisible(false);
-            f->operZ[i].SetEnabled(false);
-        }
+    if (c.table.SeatView[0].ConcealedCount == 0 && PropActive(c)) ClearPropShow(c);
+    MainForm* f = &MainFormOf(c);
+    for (int i = 0; i <= 2; ++i) {
+        f->operZ[i].SetVisible(false);
+        f->operZ[i].SetEnabled(false);
+    }
     plat::VbArray<Integer, 0, 11> tiles;
     for (int k = 0; k < 12; ++k)
         tiles[k] = DealTile(p, k);
@@ -79,15 +97,13 @@ void Deal(Client& c, CommandRecord& cmd) {
             for (int j = 0; j <= 3; ++j)
                 given[j] = cmd.Arg[j];
             if (L.Watching != 0)
-                CallWatchGiveTiles(c, cmd.Seat, 4, given);
+                WatchGiveTiles(c, cmd.Seat, 4, given);
             else
-                CallOnTilesReceived(c, cmd.Seat, 4, given);
+                OnTilesReceived(c, cmd.Seat, 4, given);
         }
     }
-    if (f != nullptr) {
-        f->imgword1.ZOrder(0);
-        f->imgword2.ZOrder(0);
-    }
+    f->imgword1.ZOrder(0);
+    f->imgword2.ZOrder(0);
     L.HuKind[0] = 0;
     L.HuKind[1] = 0;
     L.ChanFlag = 0;
@@ -99,7 +115,7 @@ void Discard(Client& c, CommandRecord& cmd) {
     PlayEffect(c, SoundDiscard);
     cmd.Seat = static_cast<Byte>(cmd.Seat & 15);
     if (L.Watching != 0) {
-        CallWatchShowDiscard(c, cmd.Seat, cmd.Arg[3], c.table.LastTileImage);
+        WatchShowDiscard(c, cmd.Seat, cmd.Arg[3], c.table.LastTileImage);
         return;
     }
     if (L.RecvPacket[9] == 3) {
@@ -108,7 +124,7 @@ void Discard(Client& c, CommandRecord& cmd) {
         L.RecvPacket[9] = 0;
     }
     L.AnimateDiscards = L.RecvPacket[11] == 1 ? -1 : 0;
-    CallOnTileDiscarded(c, cmd.Seat, cmd.Arg[3], c.table.LastTileImage);
+    OnTileDiscarded(c, cmd.Seat, cmd.Arg[3]);
 }
 
 void Draw(Client& c, CommandRecord& cmd) {
@@ -116,36 +132,33 @@ void Draw(Client& c, CommandRecord& cmd) {
     for (int j = 0; j <= 3; ++j)
         tiles[j] = cmd.Arg[j];
     if (c.link.Watching != 0)
-        CallWatchGiveTiles(c, cmd.Seat, 1, tiles);
+        WatchGiveTiles(c, cmd.Seat, 1, tiles);
     else
-        CallOnTilesReceived(c, cmd.Seat, 1, tiles);
+        OnTilesReceived(c, cmd.Seat, 1, tiles);
 }
 
 void OfferOwnOperations(Client& c, Integer ops) {
     LinkState& L = c.link;
-    MainForm* f = Form(c);
+    MainForm* f = &MainFormOf(c);
     for (int bit = 1; bit <= 128; bit <<= 1) {
         if ((ops & bit) == 0) continue;
         const int button = ClaimButtonOf(bit);
         if (button < 0) continue;
         if (bit == OpKong || bit == OpConcealedKong || bit == OpAddedKong) L.AllowedOps = ops;
         L.OfferedOps[button] = 2;
-        if (f != nullptr) {
-            f->Operation[button].SetEnabled(true);
-            LoadGifResource(c.pictures.OperationPictures[3 * button + 1], "GIF", f->Operation[button]);
-        }
+        f->Operation[button].SetEnabled(true);
+        LoadGifResource(c.pictures.OperationPictures[3 * button + 1], "GIF", f->Operation[button]);
     }
-    if (f != nullptr)
-        for (int i = 0; i <= 4; ++i) {
-            f->Operation[i].SetVisible(true);
-            f->Operation[i].ZOrder(0);
-        }
+    for (int i = 0; i <= 4; ++i) {
+        f->Operation[i].SetVisible(true);
+        f->Operation[i].ZOrder(0);
+    }
 }
 
 void Prompt(Client& c, CommandRecord& cmd) {
     LinkState& L = c.link;
     TableState& t = c.table;
-    MainForm* f = Form(c);
+    MainForm* f = &MainFormOf(c);
     const float sx = c.window.ScaleX;
     const float sy = c.window.ScaleY;
     const Byte own = t.SeatView[0].SeatFlag;
@@ -161,37 +174,32 @@ void Prompt(Client& c, CommandRecord& cmd) {
         if (plat::Mod(t.SeatView[0].ConcealedCount - 2, 3) == 0) t.MayDiscard = -1;
         L.Countdown = L.BossKeyed != 0 ? 1 : (seconds < 3 ? 8 : seconds);
         L.OwnCountdown = -1;
-        if (f != nullptr)
-            f->Time_Img.Move(f->Imgwealth.Left(),
-                             f->Imgwealth.Top() + static_cast<float>(plat::RoundHalfEven(200 * sy)));
+        f->Time_Img.Move(f->Imgwealth.Left(),
+                         f->Imgwealth.Top() + static_cast<float>(plat::RoundHalfEven(200 * sy)));
     } else {
         const Integer view = ViewOfPacketSeat(c, cmd.Seat);
         cmd.Seat = static_cast<Byte>(view);
         L.Countdown = L.BossKeyed != 0 ? 1 : seconds;
         L.OwnCountdown = 0;
-        if (f != nullptr) {
-            plat::Image& clock = f->Time_Img;
-            if (view == 1) {
-                clock.Move(f->Host.Left(),
-                           f->Host.Top() + f->Host.Height() + static_cast<float>(plat::RoundHalfEven(20 * sy)));
-            } else if (view == 2) {
-                clock.Move(f->Tou[2].Left() - static_cast<float>(plat::RoundHalfEven(20 * sx)),
-                           f->Host.Top() - static_cast<float>(plat::RoundHalfEven(40 * sy)));
-            } else if (view == 3) {
-                clock.Move(f->Ombrel.Left(), f->Ombrel.Top() + f->Ombrel.Height());
-            }
+        plat::Image& clock = f->Time_Img;
+        if (view == 1) {
+            clock.Move(f->Host.Left(),
+                       f->Host.Top() + f->Host.Height() + static_cast<float>(plat::RoundHalfEven(20 * sy)));
+        } else if (view == 2) {
+            clock.Move(f->Tou[2].Left() - static_cast<float>(plat::RoundHalfEven(20 * sx)),
+                       f->Host.Top() - static_cast<float>(plat::RoundHalfEven(40 * sy)));
+        } else if (view == 3) {
+            clock.Move(f->Ombrel.Left(), f->Ombrel.Top() + f->Ombrel.Height());
         }
     }
-    if (f != nullptr) {
-        f->Number.Move(f->Time_Img.Left() + static_cast<float>(plat::RoundHalfEven(48 * sx)),
-                       f->Time_Img.Top() + static_cast<float>(plat::RoundHalfEven(5 * sy)));
-        f->Number.SetCaption(std::to_string(L.Countdown));
-        f->Number.SetForeColor(NumberGreen);
-        f->Number.SetVisible(true);
-        f->Time_Img.SetVisible(true);
-        f->Time_Img.ZOrder(0);
-        f->Number.ZOrder(0);
-    }
+    f->Number.Move(f->Time_Img.Left() + static_cast<float>(plat::RoundHalfEven(48 * sx)),
+                   f->Time_Img.Top() + static_cast<float>(plat::RoundHalfEven(5 * sy)));
+    f->Number.SetCaption(std::to_string(L.Countdown));
+    f->Number.SetForeColor(NumberGreen);
+    f->Number.SetVisible(true);
+    f->Time_Img.SetVisible(true);
+    f->Time_Img.ZOrder(0);
+    f->Number.ZOrder(0);
     L.TurnTimerOn = true;
     L.TurnTimerTicks = 0;
 }
@@ -202,17 +210,17 @@ void Operation(Client& c, CommandRecord& cmd) {
     for (int j = 0; j <= 2; ++j)
         tiles[j] = cmd.Arg[j + 1];
     if (L.Watching != 0) {
-        CallWatchShowCall(c, cmd.Arg[0], cmd.Seat, tiles);
+        WatchShowCall(c, cmd.Arg[0], cmd.Seat, tiles);
         return;
     }
     if (cmd.Arg[0] == OpHu)
         for (int k = 0; k <= 3; ++k)
             L.HuKind[k] = L.RecvPacket[16 + k];
-    CallShowCall(c, cmd.Arg[0], cmd.Seat, tiles);
+    ShowCall(c, cmd.Arg[0], cmd.Seat, tiles);
 }
 
 CommandEntry Entry(CommandHandler h, CommandCheck check, std::uint8_t tileArgs) {
-    return CommandEntry{CommandKind::Handled, std::move(h), std::move(check), tileArgs};
+    return CommandEntry{CommandKind::Handled, h, check, tileArgs};
 }
 
 } // namespace

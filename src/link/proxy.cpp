@@ -3,11 +3,25 @@
 #include <vector>
 
 #include "link/hall_link.h"
-#include "link/link_hooks.h"
 #include "link/scheduler.h"
 #include "link/socks5.h"
 #include "platform/core/runtime_error.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "link/countdown.h"
+#include "platform/ui/message_box.h"
+#include "settle/prop_bridge.h"
+#include "settle/prop_chest.h"
+#include "settle/settlement.h"
+#include "table/pictures.h"
+#include "table/resets.h"
+#include "table/sound.h"
+#include "table/tile_flight.h"
+#include "window/exit_windows.h"
+#include "window/keys.h"
+#include "window/main_window.h"
+#include "window/reconnect.h"
+#include "window/toolbar.h"
+#include "window/web_panels.h"
 
 namespace qm {
 
@@ -33,7 +47,7 @@ void Consume(LinkState& L, std::size_t n) {
 }
 
 void Refuse(Client& c, const char* text) {
-    CallHook(c.link.Hooks.MessageBox, std::string(text));
+    plat::MsgBox(*c.platform.desktop, std::string(text));
     Winsock1(c).Close();
 }
 
@@ -45,8 +59,8 @@ void TunnelUp(Client& c, const std::vector<std::uint8_t>& rest) {
     LinkState& L = c.link;
     L.LinkUp = true;
     PostToHall(c, GameMsgSessionUp);
-    CallHook(L.Hooks.SysmsgClear, 0);
-    CallHook(L.Hooks.SysmsgAdd, 0, std::string(ProxyTunnelUp));
+    MainFormOf(c).Sysmsg[0].Clear();
+    MainFormOf(c).Sysmsg[0].AddItem(std::string(ProxyTunnelUp));
     if (SendStraight(c, L.LoginPacket.data(), L.LoginPacket.size())) L.LoginSentSeq = L.ConnectSeq;
     TimerBong(c).SetEnabled(true);
     // The server may answer in the same chunk as the proxy's reply.

@@ -2,9 +2,13 @@
 
 #include <array>
 
-#include "link/link_hooks.h"
 #include "platform/core/text.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "settle/prop_bridge.h"
+#include "table/bubbles.h"
+#include "table/sound.h"
+#include "window/huifu.h"
+#include "window/talk.h"
 
 namespace qm {
 
@@ -55,47 +59,45 @@ void SeatName(Client& c) {
 
 // The receiver's own list item for a quick phrase; "" when the number lies outside the list.
 std::string PhraseOf(Client& c, const CommandRecord& cmd) {
-    const LinkHooks& h = c.link.Hooks;
     if (cmd.Arg[0] == ChatBuiltinPhrase) {
         const int n = cmd.Arg[3];
-        return AskHook<std::string>(h.QuickPhrase, std::string(), 2, n < 5 ? n - 1 : n - 2);
+        return QuickPhraseText(c, 2, n < 5 ? n - 1 : n - 2);
     }
-    return AskHook<std::string>(h.QuickPhrase, std::string(), 1, cmd.Arg[3] - 1);
+    return QuickPhraseText(c, 1, cmd.Arg[3] - 1);
 }
 
 void ShowPhraseBubble(Client& c, Integer view, const CommandRecord& cmd) {
-    const LinkHooks& h = c.link.Hooks;
     // From here on a failing step is passed over: a bubble is never worth a lost chat line.
+    std::string phrase;
     try {
-        const std::string phrase = PhraseOf(c, cmd);
-        if (!phrase.empty() && AskHook<bool>(h.MainFormNormal, true)) CallHook(h.ShowChatBubble, view, phrase);
+        phrase = PhraseOf(c, cmd);
+    } catch (const plat::RuntimeError&) {
+    }
+    if (phrase.empty() || MainFormOf(c).WindowState() != plat::vbNormal) return;
+    try {
+        ShowSpeakBox(c, view);
+    } catch (const plat::RuntimeError&) {
+    }
+    frmSpeakBox* box = FindSpeakBox(c, view);
+    if (box == nullptr) return;
+    try {
+        box->SetVisible(true);
+    } catch (const plat::RuntimeError&) {
+    }
+    try {
+        box->showMe(view, phrase, 210, 8, 4, 2000);
     } catch (const plat::RuntimeError&) {
     }
 }
 
 void PlayPhraseVoice(Client& c, Integer view, const CommandRecord& cmd) {
-    const LinkHooks& h = c.link.Hooks;
     const PlayerRec& p = c.table.Player[view];
-    const std::string file = QuickPhraseVoiceFile(AskHook<std::string>(h.VoiceFolder, std::string()), p.VoicePack,
-                                                  p.VoiceId, p.Sex, p.VoiceDigit, cmd.Arg[2], cmd.Arg[3]);
+    std::string folder = c.sound.VoiceFolder.string();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::string file =
+        QuickPhraseVoiceFile(folder, p.VoicePack, p.VoiceId, p.Sex, p.VoiceDigit, cmd.Arg[2], cmd.Arg[3]);
     if (file.empty()) return;
-    CallHook(h.PlaySound, file, true);
-}
-
-void ShowTicker(Client& c, const std::string& line) {
-    const LinkHooks& h = c.link.Hooks;
-    const std::string shown = plat::Left(line, kTickerChars);
-    if (AskHook<int>(h.SysmsgCount, 0, 1) > 0) {
-        const std::string older = AskHook<std::string>(h.SysmsgItem, std::string(), 1, 0);
-        CallHook(h.SysmsgClear, 0);
-        CallHook(h.SysmsgAdd, 0, older);
-        CallHook(h.SysmsgClear, 1);
-        CallHook(h.SysmsgAdd, 1, shown);
-    } else if (AskHook<int>(h.SysmsgCount, 0, 0) > 0) {
-        CallHook(h.SysmsgAdd, 1, shown);
-    } else {
-        CallHook(h.SysmsgAdd, 0, shown);
-    }
+    PlaySoundOnce(c, file, true);
 }
 
 void Chat(Client& c) {
@@ -104,7 +106,7 @@ void Chat(Client& c) {
     const Packet& p = L.RecvPacket;
     const long marker = (static_cast<long>(p[236]) << 24) | (p[237] << 16) | (p[238] << 8) | p[239];
     if (marker == PropMarkerA || marker == PropMarkerB) {
-        if (AskHook<int>(L.Hooks.PropState, 0) > 0) CallHook(L.Hooks.RecMsg, L.RecvPacket);
+        if (PropActive(c)) PropRecMsg(c, L.RecvPacket);
         return;
     }
     std::string line = ChatPacketText(p);
@@ -114,7 +116,7 @@ void Chat(Client& c) {
         cmd.Seat = static_cast<Byte>(view);
         if (own != 0 && view != 0 && (cmd.Arg[0] == ChatCustomPhrase || cmd.Arg[0] == ChatBuiltinPhrase))
             ShowPhraseBubble(c, view, cmd);
-        if (cmd.Arg[0] == ChatBuiltinPhrase && view != 0 && AskHook<bool>(L.Hooks.VoiceOn, true))
+        if (cmd.Arg[0] == ChatBuiltinPhrase && view != 0 && c.sound.VoiceOn == -1)
             PlayPhraseVoice(c, view, cmd);
         const std::string& ownNick = c.table.Player[0].Nickname;
         if (cmd.Arg[1] != 0) {
@@ -127,8 +129,8 @@ void Chat(Client& c) {
         }
         line = FilterChatText(line);
     }
-    CallHook(L.Hooks.AddChatHistory, line);
-    ShowTicker(c, line);
+    AddChatHistoryLine(c, line);
+    AddTickerLine(c, plat::Left(line, kTickerChars));
     if (cmd.Seat != 0) L.ChatBlinkCount = 8;
 }
 

@@ -4,26 +4,36 @@
 
 #include "link/command_util.h"
 #include "link/dispatcher.h"
-#include "link/link_hooks.h"
 #include "link/proxy.h"
 #include "link/scheduler.h"
 #include "platform/core/process.h"
 #include "platform/core/runtime_error.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "link/countdown.h"
+#include "platform/ui/message_box.h"
+#include "settle/prop_bridge.h"
+#include "settle/prop_chest.h"
+#include "settle/settlement.h"
+#include "table/pictures.h"
+#include "table/resets.h"
+#include "table/sound.h"
+#include "table/tile_flight.h"
+#include "window/exit_windows.h"
+#include "window/keys.h"
+#include "window/main_window.h"
+#include "window/reconnect.h"
+#include "window/toolbar.h"
+#include "window/web_panels.h"
 
 namespace qm {
 
 namespace {
 
-bool PropActive(const Client& c) {
-    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
-}
 
 void ShowStatus(Client& c, const char* line) {
-    const LinkHooks& h = c.link.Hooks;
-    CallHook(h.SysmsgClear, 0);
-    CallHook(h.SysmsgClear, 1);
-    CallHook(h.SysmsgAdd, 0, std::string(line));
+    MainFormOf(c).Sysmsg[0].Clear();
+    MainFormOf(c).Sysmsg[1].Clear();
+    MainFormOf(c).Sysmsg[0].AddItem(std::string(line));
 }
 
 } // namespace
@@ -73,12 +83,12 @@ void OnReconnectResult(Client& c, CommandRecord&) {
         ShowStatus(c, ReconnectedLine);
         // The commands queued while the link was down go out now.
         L.SendTaskOn = true;
-        if (PropActive(c)) CallHook(L.Hooks.RecState, 3, true);
+        if (PropActive(c)) PropRecState(c, 3, true);
         return;
     }
-    if (PropActive(c)) CallHook(L.Hooks.CloseProp, 0);
-    CallHook(L.Hooks.MessageBox, std::string(ReconnectRefusedText));
-    LinkRestoreHallWindow(c);
+    if (PropActive(c)) CloseProp(c, 0);
+    plat::MsgBox(*c.platform.desktop, std::string(ReconnectRefusedText));
+    RestoreHallWindow(c);
     c.platform.process->End(0);
 }
 

@@ -8,7 +8,7 @@
 #include "table/pictures.h"
 #include "table/tiles.h"
 #include "watch/watch_discard.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 
@@ -36,10 +36,9 @@ Integer NextImage(const Client& c) {
 
 enum class Stack { Front, Back, Unchanged };
 
-// Sizes, places, shows a face on and stacks one tile picture (nothing without a main window).
+// Sizes, places, shows a face on and stacks one tile picture.
 void LayPicture(Client& c, Integer img, float left, float top, Integer w, Integer h, Integer face, Stack stack) {
-    MainForm* f = Form(c);
-    if (f == nullptr) return;
+    MainForm* f = &MainFormOf(c);
     plat::Image& im = f->MJ_Image[img];
     im.Move(left, top, w, h);
     ShowTileFace(c, img, face);
@@ -48,8 +47,8 @@ void LayPicture(Client& c, Integer img, float left, float top, Integer w, Intege
 }
 
 void ZOrderImage(Client& c, Integer img, int position) {
-    MainForm* f = Form(c);
-    if (f != nullptr) f->MJ_Image[img].ZOrder(position);
+    MainForm* f = &MainFormOf(c);
+    f->MJ_Image[img].ZOrder(position);
 }
 
 void SetRestoreMeldSizes(Client& c) {
@@ -72,7 +71,7 @@ void SetStandingSizes(Client& c) {
 
 // Shows a wall picture as the back of its wall side.
 void ShowWallBack(Client& c, Integer pos) {
-    if (Form(c) != nullptr) ShowTileFace(c, pos, static_cast<Integer>(36 * (pos / 34) + 8));
+    ShowTileFace(c, pos, static_cast<Integer>(36 * (pos / 34) + 8));
 }
 
 void ShowPanelTile(Client& c, plat::Image& im, Integer code) {
@@ -82,8 +81,7 @@ void ShowPanelTile(Client& c, plat::Image& im, Integer code) {
 }
 
 void ShowWildPanel(Client& c) {
-    MainForm* f = Form(c);
-    if (f == nullptr) return;
+    MainForm* f = &MainFormOf(c);
     const auto& wild = c.table.WildTiles;
     if (wild[3] == 0) {
         ShowPanelTile(c, f->QVP_Image, wild[0]);
@@ -115,7 +113,7 @@ void CompleteSequence(Client& c) {
     }
     if (p == 1) {
         // The half stack at the back; wraps to the end of the wall rather than indexing before the first picture.
-        if (MainForm* f = Form(c)) f->MJ_Image[WallMod(static_cast<long>(t.WallBack) - 1)].SetVisible(false);
+        MainFormOf(c).MJ_Image[WallMod(static_cast<long>(t.WallBack) - 1)].SetVisible(false);
     } else {
         ShowWallBack(c, WallMod(static_cast<long>(t.WallBack) + 1));
     }
@@ -275,12 +273,11 @@ void RestoreLayMelds(Client& c, Integer view, RestoreLists& lists) {
         LayPicture(c, img, left, top, w, h, FaceOf(view, tile), stack);
         if (i >= 3 && tile == lists.Melds[i - 3]) {
             // The fourth tile of a kong lies on the middle one of its three.
-            if (MainForm* f = Form(c)) {
-                plat::Image& under = f->MJ_Image[WallMod(static_cast<long>(img) + 134)];
-                plat::Image& im = f->MJ_Image[img];
-                im.Move(under.Left(), under.Top() - 17);
-                im.ZOrder(0);
-            }
+            MainForm* f = &MainFormOf(c);
+            plat::Image& under = f->MJ_Image[WallMod(static_cast<long>(img) + 134)];
+            plat::Image& im = f->MJ_Image[img];
+            im.Move(under.Left(), under.Top() - 17);
+            im.ZOrder(0);
         } else {
             s.MeldEnd = static_cast<Integer>(s.MeldEnd + 1);
         }

@@ -6,11 +6,32 @@
 
 #include "link/command_util.h"
 #include "link/dispatcher.h"
-#include "link/link_hooks.h"
-#include "link/play_calls.h"
+#include "play/calls.h"
+#include "play/deal.h"
+#include "play/discard.h"
+#include "play/reveal.h"
+#include "play/timeout_move.h"
+#include "settle/prop_bridge.h"
+#include "settle/settlement.h"
+#include "watch/watch_call.h"
+#include "watch/watch_deal.h"
+#include "watch/watch_discard.h"
 #include "link/receive.h"
 #include "platform/core/text.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "link/countdown.h"
+#include "platform/ui/message_box.h"
+#include "settle/prop_chest.h"
+#include "table/pictures.h"
+#include "table/resets.h"
+#include "table/sound.h"
+#include "table/tile_flight.h"
+#include "window/exit_windows.h"
+#include "window/keys.h"
+#include "window/main_window.h"
+#include "window/reconnect.h"
+#include "window/toolbar.h"
+#include "window/web_panels.h"
 
 namespace qm {
 
@@ -19,9 +40,6 @@ namespace {
 constexpr std::int64_t kMinInt64 = std::numeric_limits<std::int64_t>::min();
 constexpr std::uint64_t kMaxInt64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
-bool PropActive(const Client& c) {
-    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
-}
 
 // A total or subtotal, with its sign applied, must fit the 32-bit value the client keeps.
 bool FitsLong(std::int64_t raw, bool negate) {
@@ -54,7 +72,7 @@ void HandResult(Client& c, CommandRecord& cmd) {
     cmd.Seat = static_cast<Byte>(v);
     L.DrawFlag = p[36];
     L.Capped[v] = p[35] == 1 ? 1 : 0;
-    CallHook(L.Hooks.ClearScoreLists, static_cast<int>(v));
+    ClearScoreLists(c, static_cast<int>(v));
     std::int64_t total = ReadInt64LE(p, 16);
     if (cmd.Arg[1] == 0) total = -total;
     c.table.SeatView[v].ScoreTotal = total;
@@ -115,7 +133,7 @@ void Settlement(Client& c, CommandRecord& cmd) {
     if (p[13] == 0) coins = -coins;
     L.RoundScore[v] = coins;
     c.table.Player[v].LevelText = LevelText(p);
-    if (MainForm* f = Form(c)) f->Level[v].SetCaption(c.table.Player[v].LevelText);
+    MainFormOf(c).Level[v].SetCaption(c.table.Player[v].LevelText);
 
     if (L.SettlementParts < 4) return;
     L.SettlementParts = 0;
@@ -126,22 +144,22 @@ void Settlement(Client& c, CommandRecord& cmd) {
         L.SettlementPending = -1;
         if (PropActive(c)) {
             L.PropSettlePhase = 1;
-            CallClearPropScoreData(c);
-            CallInitShowEnd(c);
+            ClearPropScoreData(c);
+            InitShowEnd(c);
             return;
         }
-        CallShowSettlementSheet(c);
+        ShowSettlementSheet(c);
         return;
     }
     if (PropActive(c)) {
         L.SettlementPending = -1;
         L.UsePropSettlement = -1;
         L.PropSettlePhase = 1;
-        CallClearPropScoreData(c);
-        CallInitShowEnd(c);
+        ClearPropScoreData(c);
+        InitShowEnd(c);
         return;
     }
-    CallShowSettlementSheet(c);
+    ShowSettlementSheet(c);
 }
 
 double CoinChange(const Packet& p) {
@@ -153,7 +171,7 @@ void ApplyCoins(Client& c, int view, double change) {
     double& coins = c.table.Player[view].Coins;
     coins += change;
     if (coins < 0) coins = 0;
-    if (MainForm* f = Form(c)) f->Cash[view].SetCaption(CoinsCaption(coins));
+    MainFormOf(c).Cash[view].SetCaption(CoinsCaption(coins));
 }
 
 void OwnCoins(Client& c, CommandRecord&) {
@@ -171,7 +189,7 @@ void SeatCoins(Client& c, CommandRecord&) {
 }
 
 CommandEntry Entry(CommandHandler h, CommandCheck check) {
-    return CommandEntry{CommandKind::Handled, std::move(h), std::move(check), 0};
+    return CommandEntry{CommandKind::Handled, h, check, 0};
 }
 
 } // namespace

@@ -6,14 +6,35 @@
 #include "link/command_util.h"
 #include "link/dispatcher.h"
 #include "link/hall_link.h"
-#include "link/link_hooks.h"
-#include "link/play_calls.h"
+#include "play/calls.h"
+#include "play/deal.h"
+#include "play/discard.h"
+#include "play/reveal.h"
+#include "play/timeout_move.h"
+#include "settle/prop_bridge.h"
+#include "settle/settlement.h"
+#include "watch/watch_call.h"
+#include "watch/watch_deal.h"
+#include "watch/watch_discard.h"
 #include "link/proxy.h"
 #include "link/receive.h"
 #include "platform/core/process.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime_error.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "link/countdown.h"
+#include "platform/ui/message_box.h"
+#include "settle/prop_chest.h"
+#include "table/pictures.h"
+#include "table/resets.h"
+#include "table/sound.h"
+#include "table/tile_flight.h"
+#include "window/exit_windows.h"
+#include "window/keys.h"
+#include "window/main_window.h"
+#include "window/reconnect.h"
+#include "window/toolbar.h"
+#include "window/web_panels.h"
 
 namespace qm {
 
@@ -32,9 +53,6 @@ constexpr int BossKeyCode = 112; // F1
 // The connect limit of the socket plus a margin: the wait never outlives the socket's own verdict.
 constexpr long long ConnectWaitLimitMs = plat::WinsockControl::kConnectLimitMs + 1000;
 
-bool PropActive(const Client& c) {
-    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
-}
 
 Long ReceivedBytes(const LinkState& L) {
     return (L.ReceiveWrite - L.ReceiveRead + RingSize) % RingSize;
@@ -45,7 +63,7 @@ bool WholePacketWaits(const LinkState& L) {
 }
 
 [[noreturn]] void RestoreHallAndEnd(Client& c) {
-    LinkRestoreHallWindow(c);
+    RestoreHallWindow(c);
     c.platform.process->End(0);
 }
 
@@ -69,7 +87,7 @@ void QueueCommand(Client& c, Integer cmd, Integer arg1, Integer arg3) {
 }
 
 void SetCountdownNumber(Client& c, Integer value) {
-    CallHook(c.link.Hooks.SetNumber, std::to_string(value), value < 6 ? Red : Green);
+    SetCountdown(c, std::to_string(value), value < 6 ? Red : Green);
 }
 
 // ---- the tasks, in the order the tick runs them ----
@@ -108,16 +126,16 @@ bool NoDataLimitReached(Client& c) {
     ++L.NoDataTicks;
     if (L.NoDataTicks < NoDataLimit) return false;
     if (FindHallWindow(c) == 0) c.platform.process->End(0);
-    if (PropActive(c)) CallHook(L.Hooks.CloseProp, 0);
-    LinkMinimizeMainForm(c);
-    LinkRestoreHallWindow(c);
+    if (PropActive(c)) CloseProp(c, 0);
+    MainFormOf(c).SetWindowState(plat::vbMinimized);
+    RestoreHallWindow(c);
     L.TableReset = 0;
     ResetTableForHall(c);
-    LinkResetGameState(c);
-    LinkResetTableView(c);
+    ResetGameState(c);
+    ResetTableView(c);
     // After the reset, which empties the ticker, so that the player sees why the table is gone.
-    CallHook(L.Hooks.SysmsgClear, 0);
-    CallHook(L.Hooks.SysmsgAdd, 0, std::string(DisconnectedLine));
+    MainFormOf(c).Sysmsg[0].Clear();
+    MainFormOf(c).Sysmsg[0].AddItem(std::string(DisconnectedLine));
     L.NoDataTicks = 0;
     return true;
 }
@@ -180,39 +198,37 @@ void LoginTask(Client& c) {
     if (SendStraight(c, L.LoginPacket.data(), L.LoginPacket.size())) L.LoginSentSeq = L.ConnectSeq;
     L.LinkCheckOn = true;
     L.LinkCheckTicks = 0;
-    if (PropActive(c)) CallHook(L.Hooks.RecState, 3, true);
+    if (PropActive(c)) PropRecState(c, 3, true);
 }
 
 void BlinkTask(Client& c) {
     LinkState& L = c.link;
     TableState& t = c.table;
-    const LinkHooks& h = L.Hooks;
     if (t.BlinkCount >= 1) {
         --t.BlinkCount;
         if (t.LastTileImage >= 0)
-            CallHook(h.SetTileVisible, t.LastTileImage, !AskHook<bool>(h.TileVisible, true, t.LastTileImage));
-        if (L.BlinkImage >= 0 && L.BlinkImage != t.LastTileImage) CallHook(h.SetTileVisible, L.BlinkImage, true);
+            MainFormOf(c).MJ_Image[t.LastTileImage].SetVisible(!MainFormOf(c).MJ_Image[t.LastTileImage].Visible());
+        if (L.BlinkImage >= 0 && L.BlinkImage != t.LastTileImage) MainFormOf(c).MJ_Image[L.BlinkImage].SetVisible(true);
         L.BlinkImage = t.LastTileImage;
     } else if (t.LastTileImage >= 0) {
-        CallHook(h.SetTileVisible, t.LastTileImage, true);
+        MainFormOf(c).MJ_Image[t.LastTileImage].SetVisible(true);
     }
     if (L.ChatBlinkCount >= 1) {
         --L.ChatBlinkCount;
-        CallHook(h.SetButtonPicture, 1, L.ChatBlinkCount % 2 == 0 ? 3 : 2);
+        SetButtonPicture(c, 1, L.ChatBlinkCount % 2 == 0 ? 3 : 2);
     }
-    if (L.ChatBlinkCount == 0) CallHook(h.SetButtonPicture, 1, 2);
+    if (L.ChatBlinkCount == 0) SetButtonPicture(c, 1, 2);
 }
 
 void TurnCountdown(Client& c) {
     LinkState& L = c.link;
-    const LinkHooks& h = L.Hooks;
     if (L.Countdown >= 1) {
         --L.Countdown;
         SetCountdownNumber(c, L.Countdown);
-        if (L.Countdown < 6 && AskHook<bool>(h.SoundOn, true))
-            CallHook(h.PlaySound, AskHook<std::string>(h.WarningSoundFile, std::string()), false);
+        if (L.Countdown < 6 && (c.sound.SoundOn == -1))
+            PlaySoundOnce(c, c.sound.SoundFiles[SoundWarning], false);
     } else if (L.OwnCountdown == 0) {
-        CallHook(h.ShowCountdown, false);
+        ShowCountdown(c, false);
         L.Countdown = L.TurnLimit;
         L.TurnTimerOn = false;
     } else if (L.InputState < 2) {
@@ -220,40 +236,39 @@ void TurnCountdown(Client& c) {
         if (L.BossKeyed == 0) {
             ++L.TimeoutCount;
             if (L.TimeoutLimit >= 1 && L.TimeoutCount >= L.TimeoutLimit) {
-                if (PropActive(c)) CallHook(h.PropSetKeyDown, BossKeyCode);
-                CallHook(h.KeyDown, BossKeyCode);
+                if (PropActive(c)) PropSetKeyDown(c, BossKeyCode);
+                Pic1_KeyDown(c, BossKeyCode, 0);
             }
         }
-        CallHook(h.ShowCountdown, false);
+        ShowCountdown(c, false);
         L.Countdown = L.TurnLimit;
         L.TurnTimerOn = false;
-        CallTimeoutDefaultAction(c);
+        TimeoutDefaultAction(c);
     }
 }
 
 void ReadyCountdown(Client& c) {
     LinkState& L = c.link;
-    const LinkHooks& h = L.Hooks;
     if (L.Countdown >= 1) {
         --L.Countdown;
         SetCountdownNumber(c, L.Countdown);
         return;
     }
-    CallHook(h.ShowCountdown, false);
+    ShowCountdown(c, false);
     // Locked whether or not the table was cleared already: the ready goes out once, by the countdown or the button.
-    CallHook(h.SetReadyLocked, true);
+    c.window.AnNiuLocked[2] = true;
     if (L.TableReset == 0) {
-        CallHook(h.SetButtonPicture, 2, 6);
-        LinkClearTable(c);
-        LinkResetTableView(c);
-        LinkResetHandState(c);
+        SetButtonPicture(c, 2, 6);
+        ClearTable(c);
+        ResetTableView(c);
+        ResetHandState(c);
         L.TableReset = -1;
     }
     QueueCommand(c, CmdTableState, 0, 1);
     if (L.ShufflePending != 0 && L.ShuffleMode != 0) {
         for (int i = 0; i <= 3; ++i)
             c.table.SeatView[i].SeatFlag = 0;
-        CallHook(h.StartSeatShuffle);
+        StartSeatShuffle(c);
         L.ShuffleStep = 0;
         L.ShufflePending = 0;
     }
@@ -266,7 +281,7 @@ void BubbleTimeouts(Client& c) {
         if (L.BubbleState[view] == 0) continue;
         if (L.BubbleTicks[view] <= 0) {
             L.BubbleState[view] = 0;
-            CallHook(L.Hooks.HideSpeak, view + 2);
+            MainFormOf(c).Speak[view + 2].SetVisible(false);
         } else {
             --L.BubbleTicks[view];
         }
@@ -275,29 +290,28 @@ void BubbleTimeouts(Client& c) {
 
 void DecisionTimeout(Client& c) {
     LinkState& L = c.link;
-    const LinkHooks& h = L.Hooks;
     if (L.DecisionTicks < 1) {
-        CallHook(h.ShowCountdown, false);
-        CallHook(h.HideDecisionButtons);
+        ShowCountdown(c, false);
+        HideDecisionButtons(c);
         QueueCommand(c, CmdDealerDecision, L.DecisionKind == 1 ? 2 : 6, 0);
         L.DecisionKind = 0;
     } else {
         --L.DecisionTicks;
-        CallHook(h.SetNumberCaption, std::to_string((L.DecisionTicks * 50) / 1000));
+        MainFormOf(c).Number.SetCaption(std::to_string((L.DecisionTicks * 50) / 1000));
     }
 }
 
 void LinkCheck(Client& c) {
     LinkState& L = c.link;
     if (Winsock1(c).State() == plat::WinsockControl::sckConnected) return;
-    if (PropActive(c)) CallHook(L.Hooks.RecState, 3, false);
+    if (PropActive(c)) PropRecState(c, 3, false);
     if (FindHallWindow(c) == 0) c.platform.process->End(0);
     if (L.ReconnectAllowed != 0) {
         L.LoggedIn = 0;
         L.LinkCheckOn = false;
         L.LinkCheckTicks = 0;
         DropPartialPacket(c);
-        CallHook(L.Hooks.LoadReconnectWindow);
+        LoadReconnectWindow(c);
         return;
     }
     // Before any login was accepted there is nothing to reconnect to: back to the hall, which may try again.
@@ -305,29 +319,30 @@ void LinkCheck(Client& c) {
 }
 
 void CallWordHide(Client& c) {
-    CallHook(c.link.Hooks.HideSpeak, c.link.CallWordIndex);
-    CallHook(c.link.Hooks.HideWords);
+    MainFormOf(c).Speak[c.link.CallWordIndex].SetVisible(false);
+    MainFormOf(c).Words.SetVisible(false);
 }
 
 void ChestCountdown(Client& c) {
     LinkState& L = c.link;
-    const LinkHooks& h = L.Hooks;
     if (++L.ChestTicks < SecondPeriod) return;
     L.ChestTicks = 0;
     --L.ChestSeconds;
     if (L.ChestPicked != 0) {
         L.ChestActive = 0;
-    } else if (!AskHook<bool>(h.ChestOwnTakesPart, false)) {
-        CallHook(h.SetPropLabel, "请等待玩家打开宝箱\r\n" + std::to_string(L.ChestSeconds));
+    } else if (!ChestOwnTakesPart(c)) {
+        MainFormOf(c).LbProp.SetCaption("请等待玩家打开宝箱\r\n" + std::to_string(L.ChestSeconds));
         if (L.ChestSeconds <= 2) {
             L.ChestActive = 0;
-            CallHook(h.OpenChests, -1);
+            Integer others = -1;
+            OpenChests(c, others);
         }
     } else {
-        CallHook(h.SetPropLabel, "请选择一个宝箱打开\r\n" + std::to_string(L.ChestSeconds));
+        MainFormOf(c).LbProp.SetCaption("请选择一个宝箱打开\r\n" + std::to_string(L.ChestSeconds));
         if (L.ChestSeconds <= 0) {
             L.ChestActive = 0;
-            CallHook(h.OpenChests, static_cast<int>(plat::RoundHalfEven(c.platform.random->Rnd() * 4)));
+            Integer chest = static_cast<Integer>(plat::RoundHalfEven(c.platform.random->Rnd() * 4));
+            OpenChests(c, chest);
         }
     }
 }
@@ -392,9 +407,9 @@ void TimerBong_Timer(Client& c) {
     if (L.SchedulerStops != stops) return;
     TimerBong(c).SetEnabled(true);
 
-    if (!AskHook<bool>(L.Hooks.PropPolling, false)) return;
-    if (PropActive(c) && !AskHook<bool>(L.Hooks.PropQueueStep, true)) return;
-    if (!AskHook<bool>(L.Hooks.SettlementStep, true)) return;
+    if (!(c.prop.PropPolling != 0)) return;
+    if (PropActive(c) && !PropQueueStep(c)) return;
+    if (!SettlementStep(c)) return;
     if (L.ChestActive != 0) ChestCountdown(c);
 }
 

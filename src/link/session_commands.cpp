@@ -3,12 +3,24 @@
 #include "link/command_util.h"
 #include "link/dispatcher.h"
 #include "link/hall_link.h"
-#include "link/link_hooks.h"
 #include "link/scheduler.h"
 #include "platform/core/process.h"
 #include "table/pictures.h"
 #include "table/sound.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "link/countdown.h"
+#include "platform/ui/message_box.h"
+#include "settle/prop_bridge.h"
+#include "settle/prop_chest.h"
+#include "settle/settlement.h"
+#include "table/resets.h"
+#include "table/tile_flight.h"
+#include "window/exit_windows.h"
+#include "window/keys.h"
+#include "window/main_window.h"
+#include "window/reconnect.h"
+#include "window/toolbar.h"
+#include "window/web_panels.h"
 
 namespace qm {
 
@@ -27,11 +39,10 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 }
 
 void SetStatusLines(Client& c, const std::string& first, const std::string& second) {
-    const LinkHooks& h = c.link.Hooks;
-    CallHook(h.SysmsgClear, 0);
-    CallHook(h.SysmsgClear, 1);
-    CallHook(h.SysmsgAdd, 0, first);
-    if (!second.empty()) CallHook(h.SysmsgAdd, 1, second);
+    MainFormOf(c).Sysmsg[0].Clear();
+    MainFormOf(c).Sysmsg[1].Clear();
+    MainFormOf(c).Sysmsg[0].AddItem(first);
+    if (!second.empty()) MainFormOf(c).Sysmsg[1].AddItem(second);
 }
 
 void LoginResult(Client& c, CommandRecord& cmd) {
@@ -53,7 +64,7 @@ void LoginResult(Client& c, CommandRecord& cmd) {
         PostToHall(c, GameMsgNoSession);
         const std::string text = cmd.Arg[3] == LoginStartFailed ? LoginStartFailedText : LoginRejectedText;
         SetStatusLines(c, text, "");
-        LinkRestoreHallWindow(c);
+        RestoreHallWindow(c);
         c.platform.process->End(0);
     }
 
@@ -66,7 +77,7 @@ void LoginResult(Client& c, CommandRecord& cmd) {
     L.ServerAdUrl = ReadByteText(L.RecvPacket, 16, 100);
     if (!L.ServerAdUrl.empty()) {
         L.ShuffleAdUrl = L.ServerAdUrl + ".gamead";
-        if (IsWebAddress(L.ServerAdUrl)) CallHook(L.Hooks.ShowAdvertisement, L.ServerAdUrl);
+        if (IsWebAddress(L.ServerAdUrl)) ShowAdvertisement(c, L.ServerAdUrl);
     }
 }
 
@@ -75,8 +86,7 @@ bool CheckDecision(const Client&, const CommandRecord& cmd, const Packet&) {
 }
 
 void ShowDecisionClock(Client& c) {
-    MainForm* f = Form(c);
-    if (f == nullptr) return;
+    MainForm* f = &MainFormOf(c);
     f->Number.SetCaption(std::to_string(c.link.Countdown));
     f->Number.SetForeColor(NumberGreen);
     f->Number.SetVisible(true);
@@ -86,8 +96,7 @@ void ShowDecisionClock(Client& c) {
 }
 
 void OfferDecision(Client& c, int hidden, int accept, int acceptPicture) {
-    MainForm* f = Form(c);
-    if (f == nullptr) return;
+    MainForm* f = &MainFormOf(c);
     f->operZ[hidden].SetEnabled(false);
     f->operZ[hidden].SetVisible(false);
     LoadGifResource(c.pictures.DecisionPictures[3], "GIF", f->operZ[2]);
@@ -106,11 +115,10 @@ void ShowAnswer(Client& c, Integer v, std::string_view clip, int bubble) {
         PlayWave(c, VoicePath(c, v, clip), false);
         SetWaveVolume(c, 3000);
     }
-    if (MainForm* f = Form(c)) {
-        LoadGifResource(c.pictures.BubblePictures[bubble], "GIF", f->Speak[v + 2]);
-        f->Speak[v + 2].SetVisible(true);
-        f->Speak[v + 2].ZOrder(0);
-    }
+    MainForm* f = &MainFormOf(c);
+    LoadGifResource(c.pictures.BubblePictures[bubble], "GIF", f->Speak[v + 2]);
+    f->Speak[v + 2].SetVisible(true);
+    f->Speak[v + 2].ZOrder(0);
 }
 
 void DealerDecision(Client& c, CommandRecord& cmd) {

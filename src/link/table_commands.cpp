@@ -7,7 +7,6 @@
 #include "link/command_util.h"
 #include "link/dispatcher.h"
 #include "link/hall_link.h"
-#include "link/link_hooks.h"
 #include "link/receive.h"
 #include "link/scheduler.h"
 #include "platform/core/process.h"
@@ -19,7 +18,19 @@
 #include "table/pictures.h"
 #include "table/tile_flight.h"
 #include "table/wall.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "link/countdown.h"
+#include "settle/prop_bridge.h"
+#include "settle/prop_chest.h"
+#include "settle/settlement.h"
+#include "table/resets.h"
+#include "table/sound.h"
+#include "window/exit_windows.h"
+#include "window/keys.h"
+#include "window/main_window.h"
+#include "window/reconnect.h"
+#include "window/toolbar.h"
+#include "window/web_panels.h"
 
 namespace qm {
 
@@ -90,23 +101,17 @@ std::string TimeOfDay(Client& c) {
 // ---- shared steps ----
 
 
-const SeatCommandHooks& Hooks(Client& c) {
-    return c.seats.Hooks;
-}
 
-bool PropActive(Client& c) {
-    return AskHook<int>(c.link.Hooks.PropState, 0) >= 1;
-}
 
 Integer SeatViewOf(const Client& c, Byte seatBit) {
     return ViewOfSeat(c.table.SeatView[0].SeatFlag, seatBit);
 }
 
-// The table's own resets unless a test put hooks in their place (an empty hook must not skip the clear).
+// The table made ready for the next hand.
 void ResetForNextHand(Client& c) {
-    LinkClearTable(c);
-    LinkResetTableView(c);
-    LinkResetGameState(c);
+    ClearTable(c);
+    ResetTableView(c);
+    ResetGameState(c);
     c.link.TableReset = plat::VbTrue;
 }
 
@@ -125,7 +130,7 @@ void StopTimerBong(Client& c) {
 }
 
 [[noreturn]] void EndWatching(Client& c) {
-    if (c.platform.desktop) plat::MsgBox(*c.platform.desktop, "有用户退出，旁观结束！", plat::vbOKOnly);
+    plat::MsgBox(*c.platform.desktop, "有用户退出，旁观结束！", plat::vbOKOnly);
     EndProgram(c);
 }
 
@@ -170,7 +175,7 @@ void DropSeatWealth(Client& c, int v, bool layout) {
 }
 
 void StopShuffle(Client& c) {
-    CallHook(Hooks(c).HideShuffle);
+    HideSeatShuffle(c);
     c.link.ShufflePending = 0;
     MainFormOf(c).WebBrowser2.SetVisible(false);
 }
@@ -194,10 +199,9 @@ void PrepareNextHandWhenAllReady(Client& c) {
 
 // Tells the plug-in about a player; a refusal closes the plug-in for this table.
 void TellPlugin(Client& c, const SetUserinfoArgs& args) {
-    const SeatCommandHooks& h = Hooks(c);
-    if (!AskHook<bool>(h.SetUserinfo, false, args)) {
-        CallHook(c.link.Hooks.CloseProp, 0);
-        CallHook(h.SetPropState, -1);
+    if (!PropSetUserinfo(c, args)) {
+        CloseProp(c, 0);
+        c.prop.PropState = -1;
     }
 }
 
@@ -216,11 +220,11 @@ void TableWait(Client& c, const CommandRecord& cmd) {
                             f.Imgwealth.Top() + static_cast<float>(plat::RoundHalfEven(200 * c.window.ScaleY)));
             f.Number.Move(f.Time_Img.Left() + static_cast<float>(plat::RoundHalfEven(48 * c.window.ScaleX)),
                           f.Time_Img.Top() + static_cast<float>(plat::RoundHalfEven(5 * c.window.ScaleY)));
-            CallHook(Hooks(c).PlaceShuffle);
+            PlaceSeatShuffle(c);
             L.ShufflePending = plat::VbTrue;
             if (cmd.Arg[2] == 1) {
                 L.ShuffleStep = 0;
-                CallHook(Hooks(c).StartShuffle);
+                StartSeatShuffle(c);
             }
         }
     }
@@ -247,9 +251,9 @@ void TableLeft(Client& c, CommandRecord& cmd) {
     // The own seat gone: nothing is left to show at this table, even when a higher seat went with it.
     const bool ownGone = SeatViewOf(c, SeatBit(SeatIndex(missing))) == 0 || (own != 0 && (missing & own) != 0);
     if (ownGone) {
-        if (PropActive(c)) CallHook(L.Hooks.CloseProp, 0);
+        if (PropActive(c)) CloseProp(c, 0);
         CloseSocket(c);
-        CallHook(Hooks(c).UnloadMainForm);
+        MainFormOf(c).Unload();
         EndProgram(c);
     }
     MainForm& f = MainFormOf(c);
@@ -271,8 +275,8 @@ void TableLeft(Client& c, CommandRecord& cmd) {
     f.Sysmsg[1].Clear();
     f.Sysmsg[0].AddItem(names + "退出了游戏！ " + TimeOfDay(c));
     f.Sysmsg[1].AddItem(names + "请退出重新开始游戏.");
-    CallHook(Hooks(c).ShowHero);
-    CallHook(Hooks(c).ShowOtherExit, "玩家" + names + "退出了游戏！游戏结束！");
+    ShowHeroBoard(c);
+    ShowOtherExit(c, "玩家" + names + "退出了游戏！游戏结束！");
     CloseSocket(c);
     SendLeaveTable(c);
     if (L.Watching != 0) EndWatching(c);
@@ -289,14 +293,13 @@ void TableSeated(Client& c, CommandRecord& cmd) {
             t.SeatView[v].Dealer = plat::VbTrue;
             break;
         }
-    const SeatCommandHooks& h = Hooks(c);
-    if (!AskHook<bool>(h.MainFormNormal, true) && L.BossKeyed == 0) {
-        CallHook(h.NormalizeMainForm);
+    if (!MainFormOf(c).WindowState() == plat::vbNormal && L.BossKeyed == 0) {
+        MainFormOf(c).SetWindowState(plat::vbNormal);
         MinimizeHallWindow(c);
-        CallHook(h.ActivateMainForm);
+        MainFormOf(c).Show();
     }
     L.ReconnectId = Signed32(L.RecvPacket, 268);
-    CallHook(h.HideShuffle);
+    HideSeatShuffle(c);
     MainFormOf(c).WebBrowser2.SetVisible(false);
     L.JoinPending = plat::VbTrue;
 }
@@ -304,7 +307,6 @@ void TableSeated(Client& c, CommandRecord& cmd) {
 void TableNoCoins(Client& c, const CommandRecord& cmd) {
     LinkState& L = c.link;
     TableState& t = c.table;
-    const SeatCommandHooks& h = Hooks(c);
     MainForm& f = MainFormOf(c);
     L.HallInGame = 0;
     StopShuffle(c);
@@ -321,15 +323,15 @@ void TableNoCoins(Client& c, const CommandRecord& cmd) {
     f.Sysmsg[0].Clear();
     f.Sysmsg[0].AddItem(names + ownText + "金币不够，退出游戏！");
     L.ReadyTimerOn = false;
-    if (!AskHook<bool>(h.MainFormMinimized, false)) CallHook(h.ShowScore);
+    if (MainFormOf(c).WindowState() != plat::vbMinimized) ShowScoreSheet(c);
     if (!ownText.empty()) {
         L.PlayerLeft = plat::VbTrue;
-        CallHook(h.ShowOtherExit, (L.RecvPacket[11] & own) != 0 ? "您的金币不够，请更换房间或充值后继续游戏！"
+        ShowOtherExit(c, (L.RecvPacket[11] & own) != 0 ? "您的金币不够，请更换房间或充值后继续游戏！"
                                                                 : "您的金币不够，请领取低保或充值后继续游戏！");
         if (L.PropSettlePhase == 1)
             L.ClosePropAfterSettle = plat::VbTrue;
         else if (PropActive(c))
-            CallHook(L.Hooks.CloseProp, 0);
+            CloseProp(c, 0);
         L.LoginTaskOn = false;
         L.ReconnectAllowed = 0;
         L.LinkCheckOn = false;
@@ -342,7 +344,7 @@ void TableNoCoins(Client& c, const CommandRecord& cmd) {
             ClearSeatWidgets(c, v);
             t.SeatView[v].Account.clear();
             ClearPlayer(t.Player[v]);
-            if (PropActive(c)) CallHook(h.ClearUser, v);
+            if (PropActive(c)) ClearUser(c, v);
             DropSeatWealth(c, v, false);
         }
         if (c.link.Controls && TimerKeepAlive(c).Enabled()) TimerKeepAlive(c).SetEnabled(false);
@@ -377,7 +379,7 @@ void OwnSeatInfo(Client& c) {
     LinkState& L = c.link;
     TableState& t = c.table;
     const PlayerRec& me = t.Player[0];
-    if (me.Coins > 0 && AskHook<bool>(Hooks(c).PropObjectExists, false)) {
+    if (me.Coins > 0 && (c.prop.PropPlugin != nullptr)) {
         TellPlugin(c, {me.Nickname, t.SeatView[0].Account, t.SeatView[0].SeatFlag, 0, me.Credit != 0, me.Sex, me.Title,
                        me.Avatar});
         MainFormOf(c).Tou[0].SetVisible(false);
@@ -408,7 +410,7 @@ void SeatDraw(Client& c) {
 // The view of a seat-0 player: the first other view still without a name.
 Integer FreeView(const Client& c) {
     if (c.link.OthersSeated < 1) return 1;
-    const MainForm& f = *c.mainForm;
+    const MainForm& f = MainFormOf(c);
     for (int v = 1; v <= 3; ++v)
         if (f.Nid[v].Caption().empty()) return static_cast<Integer>(v);
     return -1;
@@ -466,7 +468,7 @@ void ApplySeatInfo(Client& c) {
         // The same avatar rule as a seated player's: the second set of ten for "w" codes.
         const Integer n = AvatarIndex(p.Avatar);
         LoadAvatar(c, f.Tou[v], n);
-        CallHook(Hooks(c).SetBoardSeat, v, n, p.Nickname, true, true);
+        SetBoardSeat(c, v, n, p.Nickname, true, true);
         f.Nid[v].SetCaption("[" + p.Title + "] " + p.Nickname);
         f.Cash[v].SetCaption(NumberText(p.Coins) + "金币");
         f.Level[v].SetCaption(p.LevelText);
@@ -602,14 +604,13 @@ void OnUserInfo(Client& c, CommandRecord& cmd) {
     LinkState& L = c.link;
     TableState& t = c.table;
     SeatCommandState& s = c.seats;
-    const SeatCommandHooks& h = Hooks(c);
     MainForm& f = MainFormOf(c);
     const Packet& p = L.RecvPacket;
 
-    if (p[255] != 0 || !AskHook<bool>(h.PropAllowed, false))
-        CallHook(h.SetPropState, -1);
-    else if (AskHook<int>(L.Hooks.PropState, 0) == 0)
-        CallHook(h.InitProp);
+    if (p[255] != 0 || !(c.window.PropAllowed == 1))
+        c.prop.PropState = -1;
+    else if (c.prop.PropState == 0)
+        InitProp(c);
     cmd.Seat = static_cast<Byte>(cmd.Seat & 15);
     L.PlayerLeft = 0;
 
@@ -621,9 +622,9 @@ void OnUserInfo(Client& c, CommandRecord& cmd) {
         ApplySeatInfo(c);
     }
 
-    if (AskHook<bool>(h.ShuffleRunning, false) || L.ShufflePending != 0) {
-        CallHook(h.StopShuffleTimer);
-        CallHook(h.HideShuffle);
+    if (SeatShuffleRunning(c) || L.ShufflePending != 0) {
+        StopSeatShuffleTimer(c);
+        HideSeatShuffle(c);
         L.ShufflePending = 0;
     }
     f.WebBrowser2.SetVisible(false);
@@ -645,9 +646,9 @@ void OnUserInfo(Client& c, CommandRecord& cmd) {
         v = FreeView(c);
         ++L.OthersSeated;
         if (L.OthersSeated == 3 && L.InGame == 0) {
-            CallHook(h.NormalizeMainForm);
+            MainFormOf(c).SetWindowState(plat::vbNormal);
             MinimizeHallWindow(c);
-            CallHook(h.ActivateMainForm);
+            MainFormOf(c).Show();
         }
     }
 
@@ -658,13 +659,13 @@ void OnUserInfo(Client& c, CommandRecord& cmd) {
     }
     PlayerRec& player = t.Player[v];
     ParseUserInfo(player, p);
-    if (player.Coins > 0 && AskHook<bool>(h.PropObjectExists, false)) {
+    if (player.Coins > 0 && (c.prop.PropPlugin != nullptr)) {
         const Byte bit = t.SeatView[v].SeatFlag != 0 ? t.SeatView[v].SeatFlag : SeatBit(static_cast<Byte>(v));
         TellPlugin(c, {player.Nickname, t.SeatView[v].Account, bit, v, player.Credit != 0, player.Sex, player.Title,
                        player.Avatar});
         f.Tou[v].SetVisible(false);
         f.Tou[v].SetEnabled(false);
-        CallHook(h.RecState, 2, true, v);
+        PropRecState(c, 2, true, v);
     }
     PrepareNextHandWhenAllReady(c);
 
@@ -673,7 +674,7 @@ void OnUserInfo(Client& c, CommandRecord& cmd) {
     f.Nid[v].SetCaption("[" + player.Title + "] " + player.Nickname);
     f.Cash[v].SetCaption(NumberText(player.Coins) + "金币");
     f.Level[v].SetCaption(player.LevelText);
-    CallHook(h.SetBoardSeat, v, n, player.Nickname, false, false);
+    SetBoardSeat(c, v, n, player.Nickname, false, false);
     s.PlayerInfo[v].PicIndex = std::to_string(n);
     s.PlayerInfo[v].Name = player.Nickname;
 
@@ -711,16 +712,16 @@ void OnUserLeft(Client& c, CommandRecord&) {
         f.Sysmsg[1].Clear();
         t.SeatView[v].Account.clear();
         ClearPlayer(t.Player[v]);
-        if (PropActive(c)) CallHook(c.seats.Hooks.ClearUser, v);
+        if (PropActive(c)) ClearUser(c, v);
         DropSeatWealth(c, v, true);
     }
     if (PropActive(c) && L.InGame != 0 && L.PropSeatReset != 0) {
         L.PropSeatReset = 0;
         for (int v = 1; v <= 3; ++v) {
-            CallHook(c.seats.Hooks.RecState, 2, false, v);
+            PropRecState(c, 2, false, v);
             f.Tou[v].SetVisible(true);
         }
-        CallHook(c.seats.Hooks.Ainit, std::string("newqvp") + ".xml");
+        PropAinit(c, std::string("newqvp") + ".xml");
     }
     for (int v = 0; v <= 3; ++v)
         t.SeatView[v].SeatFlag = 0;
@@ -753,7 +754,7 @@ void OnTableClosed(Client& c, CommandRecord&) {
     if (notice.empty()) notice = "有用户退出，请退出重新开始游戏!";
     for (int v = 0; v <= 3; ++v)
         f.Tou[v].SetPicture(plat::Picture());
-    CallHook(c.seats.Hooks.ShowOtherExit, notice);
+    ShowOtherExit(c, notice);
     SendLeaveTable(c);
     StopTimerBong(c);
     L.ReadyTimerOn = false;
@@ -777,7 +778,6 @@ void OnPlayerReady(Client& c, CommandRecord& cmd) {
 }
 
 bool CheckUserInfo(const Client& c, const CommandRecord& cmd, const Packet&) {
-    if (!c.mainForm) return false;
     const int seat = cmd.Seat & 15;
     if (c.link.Watching != 0) {
         // A fifth packet while watching has no slot to go to.
@@ -789,7 +789,6 @@ bool CheckUserInfo(const Client& c, const CommandRecord& cmd, const Packet&) {
 }
 
 bool CheckTableState(const Client& c, const CommandRecord& cmd, const Packet& packet) {
-    if (!c.mainForm) return false;
     switch (cmd.Arg[3]) {
     case TableStateWait:
         // The wealth factor is a signed 32-bit value that is never negative; a table without one ignores the field.
@@ -803,18 +802,15 @@ bool CheckTableState(const Client& c, const CommandRecord& cmd, const Packet& pa
     }
 }
 
-bool CheckUserLeft(const Client& c, const CommandRecord&, const Packet& packet) {
+bool CheckUserLeft(const Client&, const CommandRecord&, const Packet& packet) {
     // A first character sent one higher cannot be 0.
-    return c.mainForm != nullptr && !(packet[8] == 1 && packet[16] == 0);
+    return !(packet[8] == 1 && packet[16] == 0);
 }
 
 namespace {
-bool HasMainForm(const Client& c, const CommandRecord&, const Packet&) {
-    return c.mainForm != nullptr;
-}
 
 CommandEntry Entry(CommandHandler handler, CommandCheck check) {
-    return CommandEntry{CommandKind::Handled, std::move(handler), std::move(check), 0};
+    return CommandEntry{CommandKind::Handled, handler, check, 0};
 }
 } // namespace
 
@@ -822,8 +818,8 @@ void RegisterTableCommands(CommandTable& t) {
     t[CmdTableState] = Entry(OnTableState, CheckTableState);
     t[CmdUserInfo] = Entry(OnUserInfo, CheckUserInfo);
     t[CmdUserLeft] = Entry(OnUserLeft, CheckUserLeft);
-    t[CmdTableClosed] = Entry(OnTableClosed, HasMainForm);
-    t[CmdPlayerReady] = Entry(OnPlayerReady, HasMainForm);
+    t[CmdTableClosed] = Entry(OnTableClosed, nullptr);
+    t[CmdPlayerReady] = Entry(OnPlayerReady, nullptr);
 }
 
 } // namespace qm

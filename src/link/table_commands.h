@@ -43,49 +43,9 @@ struct SetUserinfoArgs {
     std::string Avatar;
 };
 
-// The windows and the item plug-in these commands reach that are built by other work. An empty hook does nothing
-// and answers false / 0.
-struct SeatCommandHooks {
-    // The seat-shuffle display (ImgShuffle, LblShuffle, TimerShuffle; WebBrowser2 is on the main form).
-    // The join set-up places ImgShuffle at (136, 520) scaled, LblShuffle on it and WebBrowser2 under it.
-    std::function<void()> PlaceShuffle;
-    // Shown and running at once: the two in front, TimerShuffle at 300 ms, the first of ShuffleTexts, the
-    // advertisement page ShuffleAdUrl in WebBrowser2.
-    std::function<void()> StartShuffle;
-    std::function<bool()> ShuffleRunning;   // TimerShuffle enabled or LblShuffle visible
-    std::function<void()> StopShuffleTimer; // TimerShuffle off
-    std::function<void()> HideShuffle;      // LblShuffle and ImgShuffle hidden
-    // frmOtherExit with the caption, shown as a notice (topmost, centred over the main window).
-    std::function<void(const std::string& caption)> ShowOtherExit;
-    // Hero (the round list) and Score (the settlement sheet) centred over the main window and shown.
-    std::function<void()> ShowHero;
-    std::function<void()> ShowScore;
-    // A seat on the two boards: Score.Tou(view).Tag, the avatar into Hero.Tou(view) (and Score.Tou(view) when
-    // `scoreAvatar`), the nickname into Hero.ID(view) (and Score.ID(view) when `scoreName`).
-    std::function<void(int view, int avatar, const std::string& nickname, bool scoreAvatar, bool scoreName)>
-        SetBoardSeat;
-    // The main window: minimised?, in the normal state?, set to the normal state, activated, unloaded.
-    std::function<bool()> MainFormMinimized;
-    std::function<bool()> MainFormNormal;
-    std::function<void()> NormalizeMainForm;
-    std::function<void()> ActivateMainForm;
-    std::function<void()> UnloadMainForm;
-    // The item plug-in: allowed by the command line (PropAllowed = 1), started, its object present, the
-    // members the seats call, and its state.
-    std::function<bool()> PropAllowed;
-    std::function<void()> InitProp;
-    std::function<bool()> PropObjectExists;
-    std::function<bool(const SetUserinfoArgs& args)> SetUserinfo;
-    std::function<void(int view)> ClearUser;
-    std::function<void(int kind, bool on, int view)> RecState;
-    std::function<void(const std::string& file)> Ainit;
-    std::function<void(int state)> SetPropState;
-};
-
 // State of these commands. The dealer seat and dice of a joined table, PropSeatReset and the plug-in's
 // settlement phase are the link's (LinkState).
 struct SeatCommandState {
-    SeatCommandHooks Hooks;
     // A watcher's four user-information packets; a slot is free while its byte 3 (the command) is 0.
     plat::VbArray2<Byte, 0, 3, 0, PacketSize - 1> SeatInfoPackets;
     // Voice slots given at the current seat draw.

@@ -11,6 +11,7 @@ class Process;
 class Random;
 class Shell;
 class SoundSystem;
+class WindowLink;
 
 struct Platform {
     Clock* clock = nullptr;
@@ -21,6 +22,7 @@ struct Platform {
     // Services of the ui and io layers are added below by their owners.
     Desktop* desktop = nullptr; // forms, input, message boxes, display backend (platform/ui/desktop.h)
     SoundSystem* sound = nullptr; // the sound device and its buffers (platform/io/sound.h); none: no sound
+    WindowLink* windows = nullptr; // finding other programs' windows and posting to them (platform/io/window_link.h)
 };
 
 } // namespace plat

@@ -2,7 +2,7 @@
 
 #include "table/layout.h"
 #include "table/pictures.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

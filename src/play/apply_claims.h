@@ -4,13 +4,12 @@
 #pragma once
 #include "platform/core/vb.h"
 #include "platform/core/vb_array.h"
+#include "table/tiles.h"
 
 namespace qm {
 
 struct Client;
 using plat::Integer;
-
-using CallTiles = plat::VbArray<Integer, 0, 2>;
 
 // Chi of the concealed slots first < second with the tile in play; faces from the confirmation's tiles.
 void ApplyMyChi(Client& c, Integer first, Integer second, CallTiles& tiles);

@@ -14,7 +14,7 @@
 #include "table/pictures.h"
 #include "table/sound.h"
 #include "table/wall.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

@@ -5,14 +5,13 @@
 #include "platform/core/vb.h"
 #include "platform/core/vb_array.h"
 #include "platform/ui/controls.h"
+#include "table/tiles.h"
 
 namespace qm {
 
 struct Client;
 using plat::Byte;
 using plat::Integer;
-
-using CallTiles = plat::VbArray<Integer, 0, 2>;
 
 // op: 4 chi, 8 peng, 16 exposed kong, 32 concealed kong, 64 added kong, 128 hu; seat: the calling seat's bit;
 // tiles: Arg(1..3) of the command. A call the table cannot hold (a fifth meld or fifth kong of a kind, a claim or

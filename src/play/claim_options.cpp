@@ -10,7 +10,7 @@
 #include "table/sound.h"
 #include "table/tiles.h"
 #include "table/wall.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

@@ -1,6 +1,6 @@
 #include "play/claims.h"
 
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

@@ -8,7 +8,7 @@
 #include "table/layout.h"
 #include "table/pictures.h"
 #include "table/wall.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

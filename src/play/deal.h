@@ -4,14 +4,13 @@
 #pragma once
 #include "platform/core/vb.h"
 #include "platform/core/vb_array.h"
+#include "table/tiles.h"
 
 namespace qm {
 
 struct Client;
 using plat::Byte;
 using plat::Integer;
-
-using TileArgs = plat::VbArray<Integer, 0, 3>;
 
 // One delivery to the seat: count 4 (a deal group, the own tiles in tiles(0..3)) or 1 (one tile, the own tile in
 // tiles(3)); only the low byte of an element is a tile code. A delivery that would take a hand past its 18 slots,

@@ -8,7 +8,7 @@
 #include "table/tile_flight.h"
 #include "table/tiles.h"
 #include "table/wall.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 
@@ -45,7 +45,7 @@ void Speak(Client& c, int v, Integer tile) {
 
 // The table centre, from the picture's size as it stands.
 void ToCentre(Client& c, plat::Image& p, int v, Integer tw, Integer th) {
-    const MainForm& f = *c.mainForm;
+    const MainForm& f = MainFormOf(c);
     const float left = (f.Pic1.Width() / plat::kTwipsPerPixel - p.Width()) / 2;
     const float top = (f.Pic1.Height() / plat::kTwipsPerPixel - p.Height()) / 2;
     p.Move(left, top, tw, th);
@@ -87,7 +87,7 @@ void OnTileDiscarded(Client& c, Byte seat, Integer tile) {
             static_cast<Integer>(36 * v + 9 * SeatIndex(static_cast<Byte>((tile / 16) & 15)) + (tile & 15) - 1);
         const int last = sv.FirstConcealed + sv.ConcealedCount - 1;
         const std::uint64_t epoch = t.TableEpoch;
-        auto tableGone = [&] { return !c.mainForm || t.TableEpoch != epoch; };
+        auto tableGone = [&] { return t.TableEpoch != epoch; };
 
         if (c.link.AnimateDiscards == 0) {
             t.LastTileImage = sv.Slot[last].ImageIndex;

@@ -4,13 +4,12 @@
 #pragma once
 #include "platform/core/vb.h"
 #include "platform/core/vb_array.h"
+#include "table/tiles.h"
 
 namespace qm {
 
 struct Client;
 using plat::Integer;
-
-using CallTiles = plat::VbArray<Integer, 0, 2>;
 
 // Base of the op's section in KongTable (0 exposed, 9 added, 18 concealed) and the element of tiles it records.
 int KongSection(Integer op);

@@ -4,7 +4,7 @@
 #include "table/arrange.h"
 #include "table/layout.h"
 #include "table/pictures.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

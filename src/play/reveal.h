@@ -4,14 +4,13 @@
 #pragma once
 #include "platform/core/vb.h"
 #include "platform/core/vb_array.h"
+#include "table/tiles.h"
 
 namespace qm {
 
 struct Client;
 using plat::Byte;
 using plat::Integer;
-
-using TileArgs = plat::VbArray<Integer, 0, 3>;
 
 // seat: the revealed seat's bit; tiles: four tile codes, taken from tiles(3) downwards while the seat still has
 // tiles shown as backs. A message whose taken codes are no tiles, or that would run past the seat's 18 slots, is

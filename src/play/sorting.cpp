@@ -7,7 +7,7 @@
 #include "table/pictures.h"
 #include "table/tiles.h"
 #include "table/wall.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

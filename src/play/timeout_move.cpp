@@ -7,7 +7,7 @@
 #include "table/packet.h"
 #include "table/pictures.h"
 #include "table/wall.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

@@ -7,7 +7,7 @@
 #include "table/layout.h"
 #include "table/pictures.h"
 #include "table/sound.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

@@ -14,7 +14,12 @@
 #include "platform/core/text.h"
 #include "platform/io/plugin_host.h"
 #include "settle/prop_chest.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "link/table_commands.h"
+#include "window/chat_input.h"
+#include "window/keys.h"
+#include "window/player_card.h"
+#include "window/talk.h"
 
 namespace qm {
 
@@ -243,12 +248,10 @@ void ClearPropScoreData(Client& c) {
 
 bool InitProp(Client& c) {
     PropBridgeState& P = c.prop;
-    MainForm* f = c.mainForm.get();
-    if (f) {
-        f->Bank.SetVisible(true);
-        f->Bank.ZOrder(0);
-        f->SetKeyPreview(true);
-    }
+    MainForm& f = MainFormOf(c);
+    f.Bank.SetVisible(true);
+    f.Bank.ZOrder(0);
+    f.SetKeyPreview(true);
     c.platform.random->Randomize();
     P.RewardNames.Fill("");
 
@@ -284,7 +287,7 @@ bool InitProp(Client& c) {
         Variant user = Variant::String(c.window.PropUser);
         Variant credential = Variant::String(c.window.PropCredential);
         Variant dll = Variant::String("DLL");
-        Variant hwnd = Variant::Long(f ? f->hWnd() : 0);
+        Variant hwnd = Variant::Long(f.hWnd());
         Variant config = Variant::String(PropConfigName);
         Variant self = Variant::Object(P.PropPlugin);
         std::vector<Variant> omitted(7, Variant::Missing());
@@ -349,7 +352,7 @@ void CloseProp(Client& c, Integer reason) {
     c.link.ChestActive = 0;
     P.RewardRunning = 0;
     RemoveChestPictures(c);
-    if (c.mainForm) LabelHidden(*c.mainForm);
+    LabelHidden(MainFormOf(c));
 }
 
 void ReleasePropPlugin(Client& c) {
@@ -369,7 +372,7 @@ void ClearPropShow(Client& c) {
             }
         }
     }
-    if (c.mainForm && c.mainForm->LbProp.Visible()) LabelHidden(*c.mainForm);
+    if (MainFormOf(c).LbProp.Visible()) LabelHidden(MainFormOf(c));
     if (c.prop.PropState > 0) PropInitShowNext(c, true);
     c.settle.PropLines.Fill("");
     c.settle.PropScore.Fill(0);
@@ -378,18 +381,16 @@ void ClearPropShow(Client& c) {
 void ShowPropLabel(Client& c, const std::string& text, const plat::VbArray<Long, 0, 3>& rect,
                    const plat::VbArray<Long, 0, 4>& style) {
     PropBridgeState& P = c.prop;
-    if (c.mainForm) {
-        plat::Label& lb = c.mainForm->LbProp;
-        lb.SetVisible(false);
-        lb.Move(static_cast<float>(rect[2]), static_cast<float>(rect[3]),
-                static_cast<float>(std::max<Long>(rect[0], 0)), static_cast<float>(std::max<Long>(rect[1], 0)));
-        if (style[2] >= 1 && style[2] <= 2048) lb.SetFontSize(static_cast<float>(style[2]));
-        lb.SetForeColor(static_cast<plat::Color>(style[3] & 0xFFFFFF));
-        lb.SetAlignment(style[4] >= 0 && style[4] <= 2 ? static_cast<int>(style[4]) : 0);
-        lb.SetCaption(text);
-        lb.SetVisible(true);
-        lb.ZOrder(0);
-    }
+    plat::Label& lb = MainFormOf(c).LbProp;
+    lb.SetVisible(false);
+    lb.Move(static_cast<float>(rect[2]), static_cast<float>(rect[3]),
+            static_cast<float>(std::max<Long>(rect[0], 0)), static_cast<float>(std::max<Long>(rect[1], 0)));
+    if (style[2] >= 1 && style[2] <= 2048) lb.SetFontSize(static_cast<float>(style[2]));
+    lb.SetForeColor(static_cast<plat::Color>(style[3] & 0xFFFFFF));
+    lb.SetAlignment(style[4] >= 0 && style[4] <= 2 ? static_cast<int>(style[4]) : 0);
+    lb.SetCaption(text);
+    lb.SetVisible(true);
+    lb.ZOrder(0);
     if (style[1] < 1 || style[0] < 1) return; // stays until something else hides it
     if (PropControls* k = PropControlsOf(c))
         k->TimerProp.SetInterval(static_cast<int>(std::min<Long>(style[0], 65535)));
@@ -400,12 +401,11 @@ void ShowPropLabel(Client& c, const std::string& text, const plat::VbArray<Long,
 }
 
 void AddPropHistory(Client& c, const std::string& line) {
-    CallHook(c.link.Hooks.AddChatHistory, line);
+    AddChatHistoryLine(c, line);
 }
 
 void AddTickerLine(Client& c, const std::string& line) {
-    if (!c.mainForm) return;
-    auto& s = c.mainForm->Sysmsg;
+    auto& s = MainFormOf(c).Sysmsg;
     if (s[1].ListCount() == 0) {
         if (s[0].ListCount() == 0) {
             s[0].AddItem(line);
@@ -484,14 +484,14 @@ bool PropQueueStep(Client& c) {
             break;
         case PropKindSeatClick:
             if (const auto v = IntegerValue(P.PropNotice); v && *v >= 1 && *v <= 3)
-                CallHook(c.link.Hooks.SeatClick, *v);
+                Tou_Click(c, *v);
             break;
         case PropKindKey:
-            if (const auto v = IntegerValue(P.PropNotice)) CallHook(c.link.Hooks.KeyDown, *v);
+            if (const auto v = IntegerValue(P.PropNotice)) Pic1_KeyDown(c, *v, 0);
             break;
         case PropKindSeatHover:
             if (const auto v = IntegerValue(P.PropNotice); v && *v >= 0 && *v <= 3)
-                CallHook(c.link.Hooks.SeatHover, *v);
+                Tou_MouseMove(c, *v);
             break;
         default:
             break;
@@ -551,74 +551,41 @@ bool SettlementStep(Client& c) {
     return true;
 }
 
-// ---- hooks ----
+// ---- the plug-in's table controls ----
 
 PropControls* PropControlsOf(Client& c) {
-    if (!c.mainForm) return nullptr;
     PropBridgeState& P = c.prop;
+    // Made on first use: touching a control loads the main window, which must wait for its own Load.
     if (!P.Controls) {
-        P.Controls = std::make_unique<PropControls>(c.mainForm->Pic1, *c.platform.loop);
+        P.Controls = std::make_unique<PropControls>(MainFormOf(c).Pic1, *c.platform.loop);
         P.Controls->ImgProp.OnClick = [&c](int index) { ImgProp_Click(c, index); };
         P.Controls->TimerProp.OnTimer = [&c] { TimerProp_Timer(c); };
     }
     return P.Controls.get();
 }
 
-namespace {
-template <typename F, typename G> void Fill(F& hook, G&& fn) {
-    if (!hook) hook = std::forward<G>(fn);
+void WirePropControls(Client& c) {
+    MainForm& f = MainFormOf(c);
+    f.Bank.OnClick = [&c] { Bank_Click(c); };
+    f.Bank.OnMouseMove = [&c](int button, int shift, float x, float y) { Bank_MouseMove(c, button, shift, x, y); };
 }
-} // namespace
 
-void InstallPropHooks(Client& c) {
-    LinkHooks& h = c.link.Hooks;
-    Fill(h.PropState, [&c] { return static_cast<int>(c.prop.PropState); });
-    Fill(h.PropPolling, [&c] { return c.prop.PropPolling != 0; });
-    Fill(h.RecMsg, [&c](Packet& p) { PropRecMsg(c, p); });
-    Fill(h.RecState, [&c](int kind, bool on) { PropRecState(c, kind, on); });
-    Fill(h.PropSetKeyDown, [&c](int key) { PropSetKeyDown(c, key); });
-    Fill(h.CloseProp, [&c](int reason) { CloseProp(c, static_cast<Integer>(reason)); });
-    Fill(h.PropQueueStep, [&c] { return PropQueueStep(c); });
-    Fill(h.SettlementStep, [&c] { return SettlementStep(c); });
-    Fill(h.ChestOwnTakesPart, [&c] { return ChestOwnTakesPart(c); });
-    Fill(h.SetPropLabel, [&c](const std::string& text) {
-        if (c.mainForm) c.mainForm->LbProp.SetCaption(text);
-    });
-    Fill(h.OpenChests, [&c](int chest) {
-        Integer k = static_cast<Integer>(chest);
-        OpenChests(c, k);
-    });
-    Fill(h.SetPropScoreReady, [&c] { c.prop.PropScoreReady = plat::VbTrue; });
 
-    SeatCommandHooks& s = c.seats.Hooks;
-    Fill(s.PropAllowed, [&c] { return c.window.PropAllowed == 1; });
-    Fill(s.InitProp, [&c] { InitProp(c); });
-    Fill(s.PropObjectExists, [&c] { return c.prop.PropPlugin != nullptr; });
-    Fill(s.SetUserinfo, [&c](const SetUserinfoArgs& a) {
-        Variant nick = Variant::String(a.Nickname), account = Variant::String(a.Account),
-                seat = Variant::Integer(a.SeatBit), view = Variant::Integer(a.View),
-                flag = Variant::Boolean(a.HasCredit), sex = Variant::Integer(a.Sex), title = Variant::String(a.Title),
-                avatar = Variant::String(a.Avatar);
-        const Variant r = CallProp(c, "SetUserinfo", {&nick, &account, &seat, &view, &flag, &sex, &title, &avatar});
-        return r.Type() == VariantType::Boolean ? r.AsBoolean() : WholeOf(r).value_or(0) != 0;
-    });
-    Fill(s.ClearUser, [&c](int view) { ClearUser(c, static_cast<Integer>(view)); });
-    Fill(s.RecState, [&c](int kind, bool on, int view) { PropRecState(c, kind, on, view); });
-    Fill(s.Ainit, [&c](const std::string& file) {
-        Variant f = Variant::String(file);
-        CallProp(c, "Ainit", {&f});
-    });
-    Fill(s.SetPropState, [&c](int state) { c.prop.PropState = ClampInteger(state); });
+bool PropActive(const Client& c) {
+    return c.prop.PropState >= 1;
+}
 
-    if (c.mainForm) {
-        PropControlsOf(c);
-        MainForm& f = *c.mainForm;
-        if (!f.Bank.OnClick) f.Bank.OnClick = [&c] { Bank_Click(c); };
-        if (!f.Bank.OnMouseMove)
-            f.Bank.OnMouseMove = [&c](int button, int shift, float x, float y) {
-                Bank_MouseMove(c, button, shift, x, y);
-            };
-    }
+bool PropSetUserinfo(Client& c, const SetUserinfoArgs& a) {
+    Variant nick = Variant::String(a.Nickname), account = Variant::String(a.Account), seat = Variant::Integer(a.SeatBit),
+            view = Variant::Integer(a.View), flag = Variant::Boolean(a.HasCredit), sex = Variant::Integer(a.Sex),
+            title = Variant::String(a.Title), avatar = Variant::String(a.Avatar);
+    const Variant r = CallProp(c, "SetUserinfo", {&nick, &account, &seat, &view, &flag, &sex, &title, &avatar});
+    return r.Type() == VariantType::Boolean ? r.AsBoolean() : WholeOf(r).value_or(0) != 0;
+}
+
+void PropAinit(Client& c, const std::string& file) {
+    Variant f = Variant::String(file);
+    CallProp(c, "Ainit", {&f});
 }
 
 } // namespace qm

@@ -16,6 +16,7 @@
 namespace qm {
 
 struct Client;
+struct SetUserinfoArgs;
 
 // The component's module, relative to the program folder, and its programmatic identifier.
 inline constexpr const char* PropModuleFile = "plugin/tools/Gembox.so";
@@ -84,10 +85,15 @@ void InitShowEnd(Client& c);
 // Empties PropScore, PropLines and ChestData before the plug-in scores a hand.
 void ClearPropScoreData(Client& c);
 
-// The link's and the seats' hooks bound to the bridge, and the plug-in's table controls made and wired.
-// Hooks already set are left as they are.
-void InstallPropHooks(Client& c);
-// The chest pictures and TimerProp (made on first use; nullptr without a main window).
+// The bank picture's events (wired with the client).
+void WirePropControls(Client& c);
+// The chest pictures and TimerProp on the table, made on first use.
 PropControls* PropControlsOf(Client& c);
+// PropState 1 or more: the plug-in is active.
+bool PropActive(const Client& c);
+// The seat's player handed to the plug-in; false when it refuses them.
+bool PropSetUserinfo(Client& c, const SetUserinfoArgs& args);
+// Ainit(file): the plug-in reads its configuration.
+void PropAinit(Client& c, const std::string& file);
 
 } // namespace qm

@@ -4,7 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "link/play_calls.h"
+#include "play/calls.h"
+#include "play/deal.h"
+#include "play/discard.h"
+#include "play/reveal.h"
+#include "play/timeout_move.h"
+#include "settle/prop_bridge.h"
+#include "settle/settlement.h"
+#include "watch/watch_call.h"
+#include "watch/watch_deal.h"
+#include "watch/watch_discard.h"
 #include "platform/core/loop.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime_error.h"
@@ -16,7 +25,7 @@
 #include "table/general.h"
 #include "table/pictures.h"
 #include "table/tile_flight.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 
@@ -82,7 +91,7 @@ void LayOutChest(Client& c, int k, bool clickable) {
 
 void RunChestRound(Client& c) {
     PropBridgeState& P = c.prop;
-    MainForm& f = *c.mainForm;
+    MainForm& f = MainFormOf(c);
     f.LbProp.SetCaption("");
     P.ChestChoice.Fill(-1);
     int first = -1;
@@ -148,11 +157,10 @@ bool ChestOwnTakesPart(const Client& c) {
 }
 
 void ShowNormalSettlement(Client& c) {
-    CallShowSettlementSheet(c);
+    ShowSettlementSheet(c);
 }
 
 void StartChestRound(Client& c) {
-    if (!c.mainForm) return;
     try {
         RunChestRound(c);
     } catch (const plat::RuntimeError&) {
@@ -162,7 +170,7 @@ void StartChestRound(Client& c) {
 
 void OpenChests(Client& c, Integer& chest) {
     PropBridgeState& P = c.prop;
-    if (!c.mainForm || chest < -1 || chest > ChestUpper) return;
+    if (chest < -1 || chest > ChestUpper) return;
     const unsigned long closes = P.CloseCount;
     bool opening = true;
     Integer view = 0;
@@ -249,8 +257,7 @@ bool SlideTo(Client& c, Long fromX, Long fromY, Long toX, Long toY, int chest) {
 
 void ShowRewards(Client& c, Integer& step) {
     PropBridgeState& P = c.prop;
-    if (!c.mainForm) return;
-    plat::Label& lb = c.mainForm->LbProp;
+    plat::Label& lb = MainFormOf(c).LbProp;
     const auto& score = c.settle.PropScore;
     if (step == -1) {
         P.RewardIncrement.Fill(0);
@@ -355,7 +362,7 @@ void ShowPropSettlement(Client& c) {
             P.ChestData.Fill("");
         }
         const std::string round = MoneyText(static_cast<double>(L.RoundScore[v]));
-        if (c.mainForm) c.mainForm->Cash[v].SetCaption(MoneyText(c.table.Player[v].Coins) + CoinWord);
+        MainFormOf(c).Cash[v].SetCaption(MoneyText(c.table.Player[v].Coins) + CoinWord);
         if (score) score->State[v + 4].AddItem(std::string("最终分：") + round + CoinWord);
         if (hero) {
             hero->Grade[v].AddItem(RightAlign(round, 9) + CoinWord);
@@ -373,31 +380,24 @@ void ShowPropSettlement(Client& c) {
     } else {
         L.PropSettlePhase = 2;
     }
-    if (c.mainForm) {
-        MainForm& f = *c.mainForm;
-        f.Sysmsg[0].Clear();
-        f.Sysmsg[0].AddItem("请点击【继续】按钮继续游戏！");
-        c.window.AnNiuLocked[2] = false;
-        L.TableReset = 0;
-        f.Sysmsg[1].Clear();
-        f.Sysmsg[1].AddItem("游戏将在15秒内开始");
-    } else {
-        c.window.AnNiuLocked[2] = false;
-        L.TableReset = 0;
-    }
+    MainForm& f = MainFormOf(c);
+    f.Sysmsg[0].Clear();
+    f.Sysmsg[0].AddItem("请点击【继续】按钮继续游戏！");
+    c.window.AnNiuLocked[2] = false;
+    L.TableReset = 0;
+    f.Sysmsg[1].Clear();
+    f.Sysmsg[1].AddItem("游戏将在15秒内开始");
     if (L.Watching == 0) {
         L.ReadyTimerOn = true;
         L.ReadyTimerTicks = 0;
         L.Countdown = 15;
-        if (c.mainForm) {
-            MainForm& f = *c.mainForm;
-            f.Number.SetCaption("15");
-            f.Number.SetForeColor(Green);
-            f.Number.SetVisible(true);
-            f.Time_Img.SetVisible(true);
-            f.Time_Img.ZOrder(0);
-            f.Number.ZOrder(0);
-        }
+        MainForm& f = MainFormOf(c);
+        f.Number.SetCaption("15");
+        f.Number.SetForeColor(Green);
+        f.Number.SetVisible(true);
+        f.Time_Img.SetVisible(true);
+        f.Time_Img.ZOrder(0);
+        f.Number.ZOrder(0);
     }
     L.HoldDispatch = 0;
 }
@@ -429,21 +429,21 @@ void Bank_Click(Client& c) {
 }
 
 void Bank_MouseMove(Client& c, int, int, float, float) {
-    if (c.window.BankHover != 0 || !c.mainForm) return;
-    LoadGifResource(551, "GIF", c.mainForm->Bank);
+    if (c.window.BankHover != 0) return;
+    LoadGifResource(551, "GIF", MainFormOf(c).Bank);
     c.window.BankHover = plat::VbTrue;
 }
 
 void TimerProp_Timer(Client& c) {
     PropBridgeState& P = c.prop;
     PropControls* k = PropControlsOf(c);
-    if (!k || !c.mainForm) return;
+    if (!k) return;
     k->TimerProp.SetEnabled(false);
     if (P.PropLabelTimed != 0 && P.RewardRunning == 0) {
         ++P.PropLabelTicks;
         if (P.PropLabelTicks == P.PropLabelTime) {
-            c.mainForm->LbProp.SetCaption("");
-            c.mainForm->LbProp.SetVisible(false);
+            MainFormOf(c).LbProp.SetCaption("");
+            MainFormOf(c).LbProp.SetVisible(false);
             P.PropLabelTicks = 0;
             P.PropLabelTimed = 0;
             return;
@@ -470,7 +470,7 @@ void TimerProp_Timer(Client& c) {
     if (P.PropState > 0) {
         PropInitShowNext(c, false);
         SleepSeconds(c, 1);
-        c.mainForm->LbProp.SetVisible(false);
+        MainFormOf(c).LbProp.SetVisible(false);
     }
 }
 

@@ -11,7 +11,7 @@
 #include "settle/settlement.h"
 #include "table/ini_file.h"
 #include "table/pictures.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 
@@ -212,7 +212,6 @@ void ShowRoundScore(Client& c, int round) {
 }
 
 HeroForm* HeroWindow(Client& c) {
-    if (c.platform.desktop == nullptr) return nullptr;
     if (!c.settle.Hero) {
         c.settle.Hero = std::make_unique<HeroForm>(*c.platform.desktop);
         InstallHeroEvents(c, *c.settle.Hero);

@@ -23,7 +23,7 @@ void LoadRoundRecord(Client& c, Integer n);
 // shown.
 void ShowRoundScore(Client& c, int round);
 
-// The hero board, made on first use (nullptr without a desktop).
+// The hero board, made on first use (never nullptr).
 HeroForm* HeroWindow(Client& c);
 // Leaving the table: the board's rows and totals emptied (the link deletes the file itself).
 void ClearRoundBoards(Client& c);

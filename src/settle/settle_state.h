@@ -2,7 +2,6 @@
 // (made on first use) and the plug-in's lines and coins per view position.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,9 +17,6 @@ struct SettleState {
     // coins for the hand, by view position; emptied once the sheet shows them.
     plat::VbArray<std::string, 0, 3> PropLines;
     plat::VbArray<std::int64_t, 0, 3> PropScore;
-    // The boss key pressed in the settlement window also unloads the chat history, the quick-phrase window and
-    // the player card; the game window installs this (empty: nothing to unload).
-    std::function<void()> UnloadChatWindows;
     // Set while the hero board moves its lists to one list's row: the clicks that this fires are not new choices.
     bool HeroSyncing = false;
 };

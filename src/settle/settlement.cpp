@@ -13,7 +13,9 @@
 #include "table/pictures.h"
 #include "table/tile_flight.h"
 #include "table/tiles.h"
-#include "window/client.h"
+#include "client/client.h"
+#include "settle/prop_bridge.h"
+#include "window/popups.h"
 
 namespace qm {
 
@@ -249,8 +251,7 @@ void StartReadyCountdown(Client& c) {
     L.ReadyTimerOn = true;
     L.ReadyTimerTicks = 0;
     L.Countdown = 15;
-    if (!c.mainForm) return;
-    MainForm& f = *c.mainForm;
+    MainForm& f = MainFormOf(c);
     f.Number.SetCaption("15");
     f.Number.SetForeColor(kGreen);
     f.Number.SetVisible(true);
@@ -271,10 +272,12 @@ void ScoreBossKey(Client& c) {
         if (c.settle.Score) c.settle.Score->SetWindowState(plat::vbMinimized);
     });
     IgnoringErrors([&] {
-        if (c.mainForm) c.mainForm->SetWindowState(plat::vbMinimized);
+        MainFormOf(c).SetWindowState(plat::vbMinimized);
     });
     IgnoringErrors([&] {
-        if (c.settle.UnloadChatWindows) c.settle.UnloadChatWindows();
+        UnloadPopup(c, Popup::Talk);
+        UnloadPopup(c, Popup::huifu);
+        UnloadPopup(c, Popup::Information);
     });
     IgnoringErrors([&] { MinimizeHallWindow(c); });
 }
@@ -379,7 +382,7 @@ SettlementFigures CurrentSettlementFigures(const Client& c) {
         for (int k = 1; k <= 4; ++k)
             f.SettleKongs[v][k] = L.SettleKongs(v, k);
         f.WildTiles[v] = t.WildTiles[v];
-        if (c.mainForm) f.Cash[v] = c.mainForm->Cash[v].Caption();
+        f.Cash[v] = MainFormOf(c).Cash[v].Caption();
     }
     return f;
 }
@@ -406,7 +409,6 @@ std::string UnitWord(Integer unit) {
 }
 
 ScoreForm* ScoreWindow(Client& c) {
-    if (c.platform.desktop == nullptr) return nullptr;
     if (!c.settle.Score) {
         c.settle.Score = std::make_unique<ScoreForm>(*c.platform.desktop);
         InstallScoreEvents(c, *c.settle.Score);
@@ -415,8 +417,7 @@ ScoreForm* ScoreWindow(Client& c) {
 }
 
 void CentreOverTable(Client& c, plat::Form& form) {
-    if (!c.mainForm) return;
-    const MainForm& m = *c.mainForm;
+    const MainForm& m = MainFormOf(c);
     form.SetTop(m.Top() + m.Pic1.Top() + (m.Pic1.Height() - form.Height()) / 2);
     form.SetLeft(m.Left() + m.Pic1.Left() + (m.Pic1.Width() - form.Width()) / 2);
 }
@@ -453,7 +454,7 @@ void ShowSettlement(Client& c) {
 
     for (int v = 0; v <= 3; ++v) {
         if (L.DiceDouble != 0 || L.WealthFactor != 0) add(v, "小计:" + Num(L.Subtotal[v]) + "金币");
-        if (L.DiceDouble != 0) add(v, "骰子加倍 ×" + (c.mainForm ? c.mainForm->lblDifen.Caption() : std::string()));
+        if (L.DiceDouble != 0) add(v, "骰子加倍 ×" + MainFormOf(c).lblDifen.Caption());
         if (L.WealthFactor != 0) add(v, "财富加倍 ×" + L.WealthRate);
     }
 
@@ -493,7 +494,7 @@ void ShowSettlement(Client& c) {
     for (int v = 0; v <= 3; ++v) {
         if (s != nullptr) s->State[v].SetForeColor(kBlack);
         PropBlock(c, s, v);
-        if (c.mainForm) c.mainForm->Cash[v].SetCaption(MoneyText(t.Player[v].Coins) + unit[v]);
+        MainFormOf(c).Cash[v].SetCaption(MoneyText(t.Player[v].Coins) + unit[v]);
         const std::string final = "最终分：" + Num(L.RoundScore[v]) + unit[v];
         add(v, final);
         add(v + 4, final);
@@ -512,26 +513,21 @@ void ShowSettlement(Client& c) {
             LoadAvatarByIndex(c, s->Tou[v], c.seats.PlayerInfo[v].PicIndex);
             s->ID[v].SetCaption(c.seats.PlayerInfo[v].Name);
         }
-        if (c.mainForm && c.mainForm->WindowState() != plat::vbMinimized) {
+        if (MainFormOf(c).WindowState() != plat::vbMinimized) {
             CentreOverTable(c, *s);
             s->Show();
         }
     }
 
-    if (c.mainForm) {
-        MainForm& f = *c.mainForm;
-        f.Sysmsg[0].Clear();
-        f.Sysmsg[0].AddItem("请点击【继续】按钮继续游戏！");
-    }
+    MainForm& f = MainFormOf(c);
+    f.Sysmsg[0].Clear();
+    f.Sysmsg[0].AddItem("请点击【继续】按钮继续游戏！");
     c.window.AnNiuLocked[2] = false;
     L.HallInGame = 0;
     c.seats.ReadyClicked = 0;
     L.TableReset = 0;
-    if (c.mainForm) {
-        MainForm& f = *c.mainForm;
-        f.Sysmsg[1].Clear();
-        f.Sysmsg[1].AddItem("游戏将在15秒内开始");
-    }
+    f.Sysmsg[1].Clear();
+    f.Sysmsg[1].AddItem("游戏将在15秒内开始");
     L.HoldDispatch = 0;
 
     if (L.Watching == 0) StartReadyCountdown(c);
@@ -539,7 +535,7 @@ void ShowSettlement(Client& c) {
     SaveRoundRecord(c, L.JuNum);
 
     if (L.ClosePropAfterSettle == -1) {
-        if (AskHook<int>(L.Hooks.PropState, 0) > 0) CallHook(L.Hooks.CloseProp, 0);
+        if (PropActive(c)) CloseProp(c, 0);
         L.PropSettlePhase = 0;
     } else {
         L.PropSettlePhase = 2;
@@ -582,14 +578,9 @@ void SetBoardSeat(Client& c, int view, int avatar, const std::string& nickname, 
     if (s != nullptr && scoreName) s->ID[view].SetCaption(nickname);
 }
 
-void InstallSettleHooks(Client& c) {
-    c.link.Hooks.ClearScoreLists = [&c](int view) { ClearScoreLists(c, view); };
-    c.seats.Hooks.ShowHero = [&c] { ShowHeroBoard(c); };
-    c.seats.Hooks.ShowScore = [&c] { ShowScoreSheet(c); };
-    c.seats.Hooks.SetBoardSeat = [&c](int view, int avatar, const std::string& nickname, bool scoreAvatar,
-                                      bool scoreName) {
-        SetBoardSeat(c, view, avatar, nickname, scoreAvatar, scoreName);
-    };
+void ShowSettlementSheet(Client& c) {
+    BuildSettlementText(c);
+    ShowSettlement(c);
 }
 
 } // namespace qm

@@ -57,7 +57,7 @@ std::string RightAlign(const std::string& text, Integer width);
 // "金币" for the coin unit 1, "金条" for anything else.
 std::string UnitWord(Integer unit);
 
-// The two windows, made on first use (nullptr without a desktop).
+// The two windows, made on first use (never nullptr).
 ScoreForm* ScoreWindow(Client& c);
 HeroForm* HeroWindow(Client& c);
 // Places the window centred over the table picture of the main window.
@@ -67,12 +67,13 @@ void CentreOverTable(Client& c, plat::Form& form);
 void BuildSettlementText(Client& c);
 void ShowSettlement(Client& c);
 
-// Hooks the link reaches the two windows through: the hand result's clearing of a seat's lists, the boards
-// shown when the table breaks up, a seat's name and avatar on them.
+// BuildSettlementText, then ShowSettlement: the hand's normal sheet.
+void ShowSettlementSheet(Client& c);
+// What the link does to the two windows: the hand result's clearing of a seat's lists, the boards shown when the
+// table breaks up, a seat's name and avatar on them.
 void ClearScoreLists(Client& c, int view);
 void ShowScoreSheet(Client& c);
 void ShowHeroBoard(Client& c);
 void SetBoardSeat(Client& c, int view, int avatar, const std::string& nickname, bool scoreAvatar, bool scoreName);
-void InstallSettleHooks(Client& c);
 
 } // namespace qm

@@ -2,7 +2,7 @@
 
 #include "platform/core/vb_array.h"
 #include "table/pictures.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

@@ -7,7 +7,7 @@
 #include "platform/ui/desktop.h"
 #include "table/design_pictures.h"
 #include "table/pictures.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 
@@ -29,8 +29,8 @@ struct Spot {
 
 // Left and top of the game window, in twips.
 Spot GameWindowOrigin(const Client& c) {
-    const plat::Form* w = c.mainForm.get();
-    return w ? Spot{w->Left(), w->Top()} : Spot{0, 0};
+    const plat::Form& w = *c.mainForm;
+    return Spot{w.Left(), w.Top()};
 }
 
 // Where the bubble of a view stands while it shows a phrase.

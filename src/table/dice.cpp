@@ -7,7 +7,7 @@
 #include "table/pictures.h"
 #include "table/sound.h"
 #include "table/wall.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 
@@ -26,7 +26,7 @@ bool Roll(Client& c, Integer a, Integer b) {
         const int second = static_cast<int>(plat::Int(rnd.Rnd() * 10)) + 6;
         f.Sai_Image[1].SetPicture(f.SZ_Image[second].Picture());
         WaitSeconds(c, 0.002f);
-        if (c.table.TableEpoch != epoch || !c.mainForm) return false;
+        if (c.table.TableEpoch != epoch) return false;
     }
     // Only the six faces may show as a result: a larger value would pick a tumbling picture.
     if (a < 1 || a > 6 || b < 1 || b > 6) plat::Raise(plat::ErrNo::SubscriptOutOfRange, "Dice value out of range");
@@ -53,7 +53,6 @@ void RollDice(Client& c, DiceArray& dice, Integer rolls) {
 
     // A table cleared during the tumbling gets no faces and no pause, only the dice off it.
     if (Roll(c, dice[0], dice[1]) && rolls >= 2) Roll(c, dice[2], dice[3]);
-    if (!c.mainForm) return;
     f.Sai_Image[0].SetVisible(false);
     f.Sai_Image[1].SetVisible(false);
 }

@@ -3,7 +3,7 @@
 #include "platform/core/loop.h"
 #include "platform/core/text.h"
 #include "platform/ui/controls.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

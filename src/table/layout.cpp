@@ -2,7 +2,7 @@
 
 #include "platform/core/runtime_error.h"
 #include "table/pictures.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 
@@ -30,11 +30,6 @@ void FrontAndHide(plat::Control& ctl) {
 }
 
 } // namespace
-
-MainForm& MainFormOf(Client& c) {
-    if (!c.mainForm) plat::Raise(plat::ErrNo::ObjectRequired, "Object required: MainForm");
-    return *c.mainForm;
-}
 
 void LayoutTable(Client& c) {
     MainForm& f = MainFormOf(c);

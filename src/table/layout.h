@@ -16,8 +16,4 @@ void LayoutSeatInfo(Client& c);
 // the multiplier displays. Runs after the window is shown and the hall caption set.
 void LayoutTable2(Client& c);
 
-// The main window; the run-time error when the client runs without one.
-class MainForm;
-MainForm& MainFormOf(Client& c);
-
 } // namespace qm

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/text.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

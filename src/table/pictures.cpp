@@ -5,7 +5,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/runtime_error.h"
 #include "table/tiles.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 
@@ -53,7 +53,7 @@ void BuildPictureTables(Client& c) {
 }
 
 void ShowTileFace(Client& c, Integer image, Integer face) {
-    ShowTileFaceOn(c.pictures, c.mainForm->MJ_Image[image], face);
+    ShowTileFaceOn(c.pictures, MainFormOf(c).MJ_Image[image], face);
 }
 
 Integer PictureIndex(Integer set, Integer tileCode) {

@@ -3,7 +3,7 @@
 #include "platform/core/vb.h"
 #include "table/bubbles.h"
 #include "table/layout.h"
-#include "window/client.h"
+#include "client/client.h"
 #include "window/popups.h"
 
 namespace qm {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/process.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 
@@ -58,6 +58,12 @@ void PlayWave(Client& c, const std::filesystem::path& path, bool looping) {
     if (!plain) return;
     s.SoundBuffer = std::move(plain);
     s.SoundBuffer->Play(looping ? plat::DSBPLAY_LOOPING : 0);
+}
+
+void PlaySoundOnce(Client& c, const std::filesystem::path& path, bool stopFirst) {
+    if (stopFirst) StopWave(c);
+    PlayWave(c, path, false);
+    SetWaveVolume(c, 3000);
 }
 
 void StopWave(Client& c) {

@@ -51,6 +51,8 @@ void InitSound(Client& c);
 void PlayWave(Client& c, const std::filesystem::path& path, bool looping);
 // Stops the current sound and rewinds it; nothing before the first sound.
 void StopWave(Client& c);
+// A sound played once at the level the table plays its sounds (3000), the current one stopped first when asked.
+void PlaySoundOnce(Client& c, const std::filesystem::path& path, bool stopFirst);
 // Volume level - 3000 hundredths of a decibel for 0 <= level <= 3000; other levels change nothing.
 void SetWaveVolume(Client& c, Long level);
 

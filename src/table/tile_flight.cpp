@@ -5,7 +5,7 @@
 #include "platform/core/runtime_error.h"
 #include "platform/core/text.h"
 #include "table/layout.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

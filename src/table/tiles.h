@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/vb.h"
+#include "platform/core/vb_array.h"
 
 namespace qm {
 
@@ -11,6 +12,10 @@ using plat::Byte;
 using plat::Integer;
 using plat::Long;
 using plat::Single;
+
+// The tiles a deal or draw packet gives a seat, and the three tiles of a claim.
+using TileArgs = plat::VbArray<Integer, 0, 3>;
+using CallTiles = plat::VbArray<Integer, 0, 2>;
 
 // Tile code = suit bit * 16 + rank; 0 is no tile (it ends a shorter list of codes).
 constexpr Integer SuitHonours = 1; // ranks 1-7: east, south, west, north wind, red, green, white dragon

@@ -10,7 +10,7 @@
 #include "table/pictures.h"
 #include "table/sound.h"
 #include "table/tile_flight.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 
@@ -89,7 +89,7 @@ void BuildWall(Client& c) {
             }
             WaitSeconds(c, 0.01f);
             // A leave or a new connection ran inside the wait: this wall is no longer wanted.
-            if (t.TableEpoch != epoch || !c.mainForm) return;
+            if (t.TableEpoch != epoch) return;
         }
 
         for (int v = 0; v <= 3; ++v) {

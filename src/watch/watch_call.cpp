@@ -15,7 +15,7 @@
 #include "table/tile_flight.h"
 #include "watch/watch_common.h"
 #include "watch/watch_melds.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

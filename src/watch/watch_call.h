@@ -2,8 +2,8 @@
 // voice, the meld laid in the seat's hand (the claimed discard taken back out of its pool), the first win of the
 // hand marked on the settlement sheet's names, and the side hands restacked.
 #pragma once
-#include "link/play_calls.h"
 #include "platform/core/vb.h"
+#include "table/tiles.h"
 
 namespace qm {
 

@@ -6,7 +6,7 @@
 #include "table/pictures.h"
 #include "table/wall.h"
 #include "watch/watch_common.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

@@ -1,8 +1,8 @@
 // The watch-only table's deal and draw: tile pictures taken off the wall ring into a seat's hand, the watched
 // seat's face up when its hand is shown to the watcher, every other hand face down.
 #pragma once
-#include "link/play_calls.h"
 #include "platform/core/vb.h"
+#include "table/tiles.h"
 
 namespace qm {
 

@@ -8,7 +8,7 @@
 #include "table/sound.h"
 #include "table/wall.h"
 #include "watch/watch_common.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 
@@ -63,8 +63,8 @@ void WatchShowDiscard(Client& c, Byte seat, Integer tile, Integer /*lastImage*/)
     }
     t.LastTileImage = sv.Slot[k].ImageIndex;
 
-    MainForm* f = c.mainForm.get();
-    if (f != nullptr && t.LastTileImage >= 0 && t.LastTileImage < WallPositions) {
+    MainForm* f = &MainFormOf(c);
+    if (t.LastTileImage >= 0 && t.LastTileImage < WallPositions) {
         plat::Image& p = f->MJ_Image[t.LastTileImage];
         const Integer w = t.TileWidth[view], h = t.TileHeight[view];
         Skipping([&] { ShowTileFace(c, t.LastTileImage, face); });
@@ -91,7 +91,7 @@ void WatchShowDiscard(Client& c, Byte seat, Integer tile, Integer /*lastImage*/)
         for (int i = k; i <= last - 1; ++i) {
             sv.Slot[i] = sv.Slot[i + 1];
             const Integer img = sv.Slot[i].ImageIndex;
-            if (f != nullptr && img >= 0 && img < WallPositions)
+            if (img >= 0 && img < WallPositions)
                 Skipping([&] { f->MJ_Image[img].Move(sv.HandLeft + i * pitch, sv.HandTop); });
         }
     }

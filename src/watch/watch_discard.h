@@ -1,9 +1,9 @@
 // The watch-only table's discards: a live discard of any seat, spoken, shown large in the table centre for a
 // second and laid into its pool, and the face-down discards a seat had made before the watcher joined the hand.
 #pragma once
-#include "link/play_calls.h"
 #include "link/restore.h"
 #include "platform/core/vb.h"
+#include "table/tiles.h"
 
 namespace qm {
 

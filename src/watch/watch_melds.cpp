@@ -2,7 +2,7 @@
 
 #include "table/layout.h"
 #include "watch/watch_common.h"
-#include "window/client.h"
+#include "client/client.h"
 #include "window/main_form.h"
 
 namespace qm {

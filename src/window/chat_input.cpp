@@ -4,7 +4,7 @@
 #include "platform/core/text.h"
 #include "table/layout.h"
 #include "table/packet.h"
-#include "window/client.h"
+#include "client/client.h"
 #include "window/popups.h"
 #include "window/small_windows.h"
 #include "window/talk.h"
@@ -151,8 +151,8 @@ void ChatWindowPlace(Client& c, bool large, float& left, float& top) {
 }
 
 void Lbchat_Click(Client& c) {
-    if (IsVisible(c, Popup::Talk)) {
-        Hide(c, Popup::Talk);
+    if (PopupVisible(c, Popup::Talk)) {
+        HidePopup(c, Popup::Talk);
         return;
     }
     float left = 0;

@@ -7,8 +7,8 @@
 #include "table/pictures.h"
 #include "table/resets.h"
 #include "table/tile_flight.h"
-#include "window/client.h"
-#include "window/prop_calls.h"
+#include "client/client.h"
+#include "settle/prop_bridge.h"
 
 namespace qm {
 
@@ -111,7 +111,7 @@ void frmExit_pbCancel_Click(Client& c) {
 
 void frmExit_pbCloseMe_Click(Client& c) {
     LinkState& L = c.link;
-    if (PropStateOf(c) > 0) CallPropUpdataMyProp(c, false);
+    if (PropActive(c)) PropUpdataMyProp(c, false);
     L.HallInGame = 0;
     if (L.Controls && Winsock1(c).State() == plat::WinsockControl::sckConnected) {
         L.LinkCheckOn = false;
@@ -152,11 +152,9 @@ void frmOtherExit_imgOK_Click(Client& c) {
 void ShowOtherExit(Client& c, const std::string& text) {
     FrmOtherExit& x = OtherExitWindow(c);
     x.Label1.SetCaption(text);
-    if (c.mainForm) {
-        MainForm& f = *c.mainForm;
-        x.SetTop(f.Top() + (f.Height() - x.Height()) / 2);
-        x.SetLeft(f.Left() + (f.Width() - x.Width()) / 2);
-    }
+    MainForm& f = MainFormOf(c);
+    x.SetTop(f.Top() + (f.Height() - x.Height()) / 2);
+    x.SetLeft(f.Left() + (f.Width() - x.Width()) / 2);
     x.Show();
 }
 

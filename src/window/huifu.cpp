@@ -13,7 +13,7 @@
 #include "table/pictures.h"
 #include "table/sound.h"
 #include "window/chat_input.h"
-#include "window/client.h"
+#include "client/client.h"
 #include "window/popups.h"
 #include "window/small_windows.h"
 
@@ -83,7 +83,7 @@ void SendPhrase(Client& c, int list, const std::string& phrase, int number) {
 }
 
 void ImgwordClick(Client& c, int button) {
-    if (IsVisible(c, Popup::Talk)) Hide(c, Popup::Talk);
+    if (PopupVisible(c, Popup::Talk)) HidePopup(c, Popup::Talk);
     HuifuForm& h = HuifuWindow(c);
     plat::ListBox& own = button == 1 ? h.List1 : h.List2;
     plat::ListBox& other = button == 1 ? h.List2 : h.List1;

@@ -2,6 +2,7 @@
 // fourteen built-in phrases that come with a recorded voice (List2); a double click sends the phrase as a chat
 // line. The two quick-phrase buttons of the table open it on one list, switch lists and close it.
 #pragma once
+#include "link/receive.h"
 #include <array>
 #include <string>
 
@@ -33,9 +34,7 @@ inline constexpr std::array<const char*, 14> BuiltinPhrases = {"想跑了是吧,
 constexpr int BuiltinPhraseNumber(int row) {
     return row <= 3 ? row : row + 1;
 }
-// Chat kinds of Arg(0).
-constexpr int ChatCustomPhrase = 1;
-constexpr int ChatBuiltinPhrase = 2;
+// Chat kinds of Arg(0): ChatCustomPhrase and ChatBuiltinPhrase (link/receive.h).
 // Arg(2) of a built-in phrase: the voice letter "a".
 constexpr int BuiltinVoiceLetter = 97;
 

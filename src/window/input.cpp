@@ -11,7 +11,7 @@
 #include "table/packet.h"
 #include "table/pictures.h"
 #include "table/sound.h"
-#include "window/client.h"
+#include "client/client.h"
 #include "window/popups.h"
 #include "window/toolbar.h"
 
@@ -68,8 +68,8 @@ plat::Integer Scaled(double v, plat::Single s) {
 } // namespace
 
 void MJ_Image_MouseDown(Client& c, int index, int /*button*/) {
-    Hide(c, Popup::huifu);
-    Hide(c, Popup::Talk);
+    HidePopup(c, Popup::huifu);
+    HidePopup(c, Popup::Talk);
     LinkState& L = c.link;
     TableState& t = c.table;
     if (L.InputState == 3 || L.LoggedIn == 0 || t.MayDiscard == 0) return;
@@ -288,10 +288,10 @@ void operZ_MouseMove(Client& c, int index) {
 }
 
 void Pic1_MouseDown(Client& c, int button) {
-    Hide(c, Popup::Score);
-    Hide(c, Popup::Hero);
-    Hide(c, Popup::huifu);
-    Hide(c, Popup::Talk);
+    HidePopup(c, Popup::Score);
+    HidePopup(c, Popup::Hero);
+    HidePopup(c, Popup::huifu);
+    HidePopup(c, Popup::Talk);
     if (button == 2 && c.link.OfferedOps[4] == 2 && c.link.OpSent == 0) Operation_Click(c, 4);
 }
 

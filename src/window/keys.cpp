@@ -1,17 +1,16 @@
 #include "window/keys.h"
 
 #include <cmath>
-#include <functional>
 
 #include "platform/core/random.h"
 #include "platform/core/runtime_error.h"
 #include "platform/ui/keys.h"
 #include "table/layout.h"
 #include "table/tile_flight.h"
-#include "window/client.h"
+#include "client/client.h"
 #include "window/exit_windows.h"
 #include "window/popups.h"
-#include "window/prop_calls.h"
+#include "settle/prop_bridge.h"
 
 namespace qm {
 
@@ -30,31 +29,31 @@ void RunSteps(Client& c, const char* steps, bool guarded) {
                 c.link.BossKeyed = -1;
                 break;
             case 'B':
-                UnloadWindow(c, Popup::Information);
+                UnloadPopup(c, Popup::Information);
                 break;
             case 'C':
-                Hide(c, Popup::Talk);
+                HidePopup(c, Popup::Talk);
                 break;
             case 'D':
-                Hide(c, Popup::huifu);
+                HidePopup(c, Popup::huifu);
                 break;
             case 'E':
-                Hide(c, Popup::VosSet);
+                HidePopup(c, Popup::VosSet);
                 break;
             case 'F':
                 UnloadExitWindow(c);
                 break;
             case 'G':
-                Hide(c, Popup::Hero);
+                HidePopup(c, Popup::Hero);
                 break;
             case 'H':
-                Hide(c, Popup::Score);
+                HidePopup(c, Popup::Score);
                 break;
             case 'T':
                 c.link.TurnLimit = static_cast<plat::Integer>(std::floor(c.platform.random->Rnd()));
                 break;
             case 'K':
-                if (PropStateOf(c) > 0) CallPropSetKeyDown(c, plat::vbKeyF1);
+                if (PropActive(c)) PropSetKeyDown(c, plat::vbKeyF1);
                 break;
             case 'M':
                 MainFormOf(c).SetWindowState(plat::vbMinimized);
@@ -79,7 +78,7 @@ void RunSteps(Client& c, const char* steps, bool guarded) {
 }
 
 void ForwardToProp(Client& c, int keyCode) {
-    if (PropStateOf(c) > 0 && IsF1toF6(keyCode)) CallPropSetKeyDown(c, keyCode);
+    if (PropActive(c) && IsF1toF6(keyCode)) PropSetKeyDown(c, keyCode);
 }
 
 } // namespace
@@ -125,7 +124,7 @@ void ToggleExitWindow(Client& c) {
 }
 
 void Pic1_KeyDown(Client& c, int keyCode, int /*shift*/) {
-    auto guarded = [](const std::function<void()>& fn) {
+    auto guarded = [](auto&& fn) {
         try {
             fn();
         } catch (const plat::RuntimeError&) {
@@ -133,7 +132,7 @@ void Pic1_KeyDown(Client& c, int keyCode, int /*shift*/) {
     };
     if (keyCode == plat::vbKeyEscape) {
         guarded([&] {
-            if (PropStateOf(c) > 0) CallPropSetBankState(c, 2);
+            if (PropActive(c)) PropSetBankState(c, 2);
         });
         guarded([&] { ToggleExitWindow(c); });
         return;

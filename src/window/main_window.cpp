@@ -1,7 +1,6 @@
 #include "window/main_window.h"
 
 #include "link/scheduler.h"
-#include "link/window_hooks.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/message_box.h"
 #include "settle/round_history.h"
@@ -10,24 +9,18 @@
 #include "table/layout.h"
 #include "table/pictures.h"
 #include "table/sound.h"
-#include "window/client.h"
+#include "client/client.h"
 #include "window/exit_windows.h"
 #include "window/input.h"
 #include "window/keys.h"
 #include "window/skin.h"
 #include "window/small_windows.h"
 #include "window/startup.h"
+#include "window/talk.h"
 #include "window/toolbar.h"
 #include "window/window_controls.h"
 
 namespace qm {
-
-namespace {
-// Sets a hook only when no other folder has bound it.
-template <typename F, typename G> void Fill(F& hook, G&& fn) {
-    if (!hook) hook = std::forward<G>(fn);
-}
-} // namespace
 
 void ClearMainWindowForHall(Client& c) {
     UnloadExitWindow(c);
@@ -51,8 +44,9 @@ void ClearMainWindowForHall(Client& c) {
             list->Clear();
         s->Hide();
     }
-    if (!c.mainForm) return;
-    MainForm& f = *c.mainForm;
+    // A chat history never made has nothing to empty.
+    if (c.small.Talk) c.small.Talk->Text1.Clear();
+    MainForm& f = MainFormOf(c);
     for (plat::Image* im : f.Tou.Elements())
         im->SetPicture({});
     for (auto* labels : {&f.Nid, &f.Cash, &f.Level})
@@ -120,47 +114,13 @@ void WireChrome(Client& c) {
     k.TimerShuffle.OnTimer = [cp] { TimerShuffle_Timer(*cp); };
 }
 
-void InstallMainWindowHooks(Client& c) {
-    Client* cp = &c;
-    LinkHooks& h = c.link.Hooks;
-    auto form = [cp]() -> MainForm& { return MainFormOf(*cp); };
-    Fill(h.KeyDown, [cp](int key) { Pic1_KeyDown(*cp, key, 0); });
-    Fill(h.StartSeatShuffle, [cp] { StartSeatShuffle(*cp); });
-    Fill(h.StopSeatShuffle, [cp] { StopSeatShuffle(*cp); });
-    Fill(h.MinimizeMainForm, [form] { form().SetWindowState(plat::vbMinimized); });
-    Fill(h.UnloadVisibleExitWindow, [cp] {
-        if (ExitWindowVisible(*cp)) UnloadExitWindow(*cp);
-    });
-    // Leaving the table: what the small windows clear already runs first, then the main window's part.
-    h.ClearWindowForHall = [cp, rest = h.ClearWindowForHall] {
-        if (rest) rest();
-        ClearMainWindowForHall(*cp);
-    };
+void HideDecisionButtons(Client& c) {
+    for (plat::Image* im : MainFormOf(c).operZ.Elements())
+        im->SetVisible(false);
+}
 
-    SeatCommandHooks& s = c.seats.Hooks;
-    Fill(s.PlaceShuffle, [cp] { PlaceSeatShuffle(*cp); });
-    Fill(s.StartShuffle, [cp] { StartSeatShuffle(*cp); });
-    Fill(s.ShuffleRunning, [cp] {
-        return cp->parts.Controls &&
-               (cp->parts.Controls->TimerShuffle.Enabled() || cp->parts.Controls->LblShuffle.Visible());
-    });
-    Fill(s.StopShuffleTimer, [cp] {
-        if (cp->parts.Controls) cp->parts.Controls->TimerShuffle.SetEnabled(false);
-    });
-    Fill(s.HideShuffle, [cp] {
-        if (!cp->parts.Controls) return;
-        cp->parts.Controls->LblShuffle.SetVisible(false);
-        cp->parts.Controls->ImgShuffle.SetVisible(false);
-    });
-    Fill(s.ShowOtherExit, [cp](const std::string& caption) { ShowOtherExit(*cp, caption); });
-    Fill(s.MainFormMinimized, [form] { return form().WindowState() == plat::vbMinimized; });
-    Fill(s.MainFormNormal, [form] { return form().WindowState() == plat::vbNormal; });
-    Fill(s.NormalizeMainForm, [form] { form().SetWindowState(plat::vbNormal); });
-    Fill(s.ActivateMainForm, [form] { form().Show(); });
-    Fill(s.UnloadMainForm, [form] { form().Unload(); });
-    Fill(s.PropAllowed, [cp] { return cp->window.PropAllowed == 1; });
-    // The link's own bindings fill every hook still empty.
-    InstallWindowHooks(c);
+void UnloadVisibleExitWindow(Client& c) {
+    if (ExitWindowVisible(c)) UnloadExitWindow(c);
 }
 
 } // namespace qm

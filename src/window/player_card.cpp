@@ -6,7 +6,7 @@
 #include "table/design_pictures.h"
 #include "table/layout.h"
 #include "table/pictures.h"
-#include "window/client.h"
+#include "client/client.h"
 #include "window/small_windows.h"
 
 namespace qm {

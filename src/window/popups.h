@@ -18,9 +18,4 @@ bool PopupVisible(Client& c, Popup which);
 // Shows the window, topmost, at (left, top) in screen twips.
 void ShowPopupAt(Client& c, Popup which, float left, float top);
 
-// The names the main window's handlers use.
-void Hide(Client& c, Popup which);
-void UnloadWindow(Client& c, Popup which);
-bool IsVisible(Client& c, Popup which);
-
 } // namespace qm

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "link/hall_link.h"
-#include "link/link_hooks.h"
 #include "link/reconnect.h"
 #include "link/scheduler.h"
 #include "platform/core/process.h"
@@ -13,7 +12,7 @@
 #include "table/pictures.h"
 #include "table/resets.h"
 #include "table/tile_flight.h"
-#include "window/client.h"
+#include "client/client.h"
 #include "window/small_windows.h"
 
 namespace qm {
@@ -49,10 +48,7 @@ void StartAttempts(Client& c) {
 }
 
 void ShowMessage(Client& c, const std::string& text) {
-    if (c.link.Hooks.MessageBox)
-        c.link.Hooks.MessageBox(text);
-    else if (c.platform.desktop)
-        plat::MsgBox(*c.platform.desktop, text);
+    plat::MsgBox(*c.platform.desktop, text);
 }
 
 } // namespace

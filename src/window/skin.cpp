@@ -4,7 +4,7 @@
 #include "table/design_pictures.h"
 #include "table/layout.h"
 #include "table/pictures.h"
-#include "window/client.h"
+#include "client/client.h"
 #include "window/popups.h"
 #include "window/toolbar.h"
 #include "window/window_controls.h"
@@ -116,8 +116,8 @@ void ImgMin_MouseUp(Client& c, int index) {
 
 void LbMove_MouseDown(Client& c, int button) {
     if (button != 1) return;
-    Hide(c, Popup::Talk);
-    Hide(c, Popup::huifu);
+    HidePopup(c, Popup::Talk);
+    HidePopup(c, Popup::huifu);
     WindowControls& k = Chrome(c);
     k.LbMove.SetMousePointer(plat::vbSizeAll);
     c.platform.desktop->ReleaseCapture();

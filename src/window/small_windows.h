@@ -43,8 +43,7 @@ struct SmallWindows {
 };
 
 // Wires the main window's events that lead to these windows (chat box, avatars and seat labels, chat-history
-// button, quick-phrase buttons, doubling pictures, web panels) and installs the link's and settlement's hooks
-// these windows answer. Run once after the main window is built; events and hooks already set are kept.
+// button, quick-phrase buttons, doubling pictures, web panels); done once with the client.
 void WireSmallWindows(Client& c);
 
 } // namespace qm

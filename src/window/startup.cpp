@@ -17,9 +17,9 @@
 #include "table/pictures.h"
 #include "table/sound.h"
 #include "table/tile_flight.h"
-#include "window/client.h"
+#include "client/client.h"
 #include "window/main_window.h"
-#include "window/prop_calls.h"
+#include "settle/prop_bridge.h"
 #include "window/skin.h"
 #include "window/window_controls.h"
 
@@ -53,7 +53,7 @@ bool IsOne(const std::string& text) {
 }
 
 [[noreturn]] void Fail(Client& c, const std::string& text) {
-    if (c.platform.desktop) plat::MsgBox(*c.platform.desktop, text, plat::vbOKOnly, WarningTitle);
+    plat::MsgBox(*c.platform.desktop, text, plat::vbOKOnly, WarningTitle);
     c.platform.process->End(0);
 }
 
@@ -345,7 +345,7 @@ void MainForm_Form_Resize(Client& c) {
     }
     MinimizeHallWindow(c);
     c.link.TimeoutCount = 0;
-    if (PropStateOf(c) > 0) CallPropFixBuffPos(c);
+    if (PropActive(c)) PropFixBuffPos(c);
     if (c.link.JuNum > 0) {
         for (frmSpeakBox* box : OpenSpeakBoxes(c)) {
             if (box->Caption() != SpeakBoxCaption) continue;
@@ -361,8 +361,8 @@ void MainForm_Form_Unload(Client& c, int& cancel) {
     cancel = 0;
     RemoveHallWndProc(c);
     if (c.sound.SoundOn != 0) StopWave(c);
-    if (PropStateOf(c) > 0) CallCloseProp(c, 1);
-    CallReleasePropPlugin(c);
+    if (PropActive(c)) CloseProp(c, 1);
+    ReleasePropPlugin(c);
     c.platform.process->End(0);
 }
 

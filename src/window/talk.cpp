@@ -3,7 +3,7 @@
 #include "platform/ui/keys.h"
 #include "table/design_pictures.h"
 #include "table/general.h"
-#include "window/client.h"
+#include "client/client.h"
 #include "window/small_windows.h"
 
 namespace qm {

@@ -10,11 +10,11 @@
 #include "table/resets.h"
 #include "table/tile_flight.h"
 #include "window/chat_input.h"
-#include "window/client.h"
+#include "client/client.h"
 #include "window/exit_windows.h"
 #include "window/keys.h"
 #include "window/popups.h"
-#include "window/prop_calls.h"
+#include "settle/prop_bridge.h"
 #include "window/skin.h"
 #include "window/window_controls.h"
 
@@ -35,7 +35,7 @@ float TableTopTwips(Client& c) {
 }
 
 bool Shown(Client& c, Popup which) {
-    return IsVisible(c, which);
+    return PopupVisible(c, which);
 }
 
 void ReadyOrLeave(Client& c) {
@@ -99,7 +99,7 @@ void AnNiu_Click(Client& c, int index) {
         break;
     case 1:
         if (Shown(c, Popup::Talk)) {
-            Hide(c, Popup::Talk);
+            HidePopup(c, Popup::Talk);
         } else {
             float left = 0, top = 0;
             ChatWindowPlace(c, c.window.ScaleY >= 1, left, top);
@@ -111,7 +111,7 @@ void AnNiu_Click(Client& c, int index) {
         break;
     case 3:
         if (Shown(c, Popup::VosSet)) {
-            Hide(c, Popup::VosSet);
+            HidePopup(c, Popup::VosSet);
         } else {
             plat::Image& b = f.AnNiu[3];
             const float upp = 15.0f; // table pixels to twips
@@ -119,27 +119,27 @@ void AnNiu_Click(Client& c, int index) {
         }
         break;
     case 4:
-        Hide(c, Popup::Hero);
-        Hide(c, Popup::Score);
-        Hide(c, Popup::Talk);
-        Hide(c, Popup::huifu);
-        Hide(c, Popup::VosSet);
+        HidePopup(c, Popup::Hero);
+        HidePopup(c, Popup::Score);
+        HidePopup(c, Popup::Talk);
+        HidePopup(c, Popup::huifu);
+        HidePopup(c, Popup::VosSet);
         f.SetWindowState(plat::vbMinimized);
         break;
     case 5:
         if (Shown(c, Popup::Score)) {
-            Hide(c, Popup::Score);
+            HidePopup(c, Popup::Score);
         } else {
-            Hide(c, Popup::Hero);
+            HidePopup(c, Popup::Hero);
             const int round = c.link.HandInProgress != 0 ? c.link.JuNum - 1 : c.link.JuNum;
             ShowRoundScore(c, round);
         }
         break;
     case 6:
         if (Shown(c, Popup::Hero)) {
-            Hide(c, Popup::Hero);
+            HidePopup(c, Popup::Hero);
         } else {
-            Hide(c, Popup::Score);
+            HidePopup(c, Popup::Score);
             ShowHeroBoard(c);
         }
         break;
@@ -147,7 +147,7 @@ void AnNiu_Click(Client& c, int index) {
         if (c.platform.shell) c.platform.shell->OpenUrl(c.window.WebSite + GameInfoPath);
         break;
     case 8:
-        if (PropStateOf(c) > 0) CallPropSetBankState(c, 2);
+        if (PropActive(c)) PropSetBankState(c, 2);
         ToggleExitWindow(c);
         break;
     default:
@@ -189,7 +189,7 @@ void Pic1_MouseMove(Client& c, int /*button*/, int /*shift*/, float x, float y) 
             }
         }
     }
-    if (IsVisible(c, Popup::Information)) Hide(c, Popup::Information);
+    if (PopupVisible(c, Popup::Information)) HidePopup(c, Popup::Information);
     RestoreDecisionPictures(c);
     RestoreChromePictures(c);
     if (w.BankHover != 0) {
@@ -275,8 +275,26 @@ void StartSeatShuffle(Client& c) {
     }
 }
 
+bool SeatShuffleRunning(Client& c) {
+    return c.parts.Controls && (c.parts.Controls->TimerShuffle.Enabled() || c.parts.Controls->LblShuffle.Visible());
+}
+
+void StopSeatShuffleTimer(Client& c) {
+    if (c.parts.Controls) c.parts.Controls->TimerShuffle.SetEnabled(false);
+}
+
+void HideSeatShuffle(Client& c) {
+    if (!c.parts.Controls) return;
+    c.parts.Controls->LblShuffle.SetVisible(false);
+    c.parts.Controls->ImgShuffle.SetVisible(false);
+}
+
+void SetButtonPicture(Client& c, int button, int picture) {
+    LoadGifResource(c.pictures.ButtonPictures[picture], "GIF", MainFormOf(c).AnNiu[button]);
+}
+
 void StopSeatShuffle(Client& c) {
-    if (c.mainForm) c.mainForm->WebBrowser2.SetVisible(false);
+    MainFormOf(c).WebBrowser2.SetVisible(false);
     if (!c.parts.Controls) return;
     WindowControls& k = *c.parts.Controls;
     k.TimerShuffle.SetEnabled(false);

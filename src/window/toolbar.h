@@ -22,5 +22,11 @@ void PlaceSeatShuffle(Client& c);
 void StartSeatShuffle(Client& c);
 // Timer off, text, picture and the second web panel hidden.
 void StopSeatShuffle(Client& c);
+// The seat-draw command's parts of it: running (timer on or text showing), the timer off, text and picture hidden.
+bool SeatShuffleRunning(Client& c);
+void StopSeatShuffleTimer(Client& c);
+void HideSeatShuffle(Client& c);
+// Toolbar button AnNiu(button) gets ButtonPictures(picture).
+void SetButtonPicture(Client& c, int button, int picture);
 
 } // namespace qm

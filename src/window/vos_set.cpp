@@ -1,11 +1,10 @@
 #include "window/vos_set.h"
 
-#include "link/link_hooks.h"
 #include "table/design_pictures.h"
 #include "table/pictures.h"
 #include "table/sound.h"
-#include "window/client.h"
-#include "window/prop_calls.h"
+#include "client/client.h"
+#include "settle/prop_bridge.h"
 #include "window/small_windows.h"
 
 namespace qm {
@@ -48,7 +47,7 @@ void Toggle(Client& c, int index, bool tellPlugin) {
     case SwitchEffects:
         s.SoundOn = s.SoundOn == 0 ? -1 : 0;
         SetSwitchPicture(c, index, s.SoundOn != 0);
-        if (tellPlugin && PropStateOf(c) > 0) CallHook(c.link.Hooks.RecState, 1, s.SoundOn != 0);
+        if (tellPlugin && PropActive(c)) PropRecState(c, 1, s.SoundOn != 0);
         break;
     default:
         break;

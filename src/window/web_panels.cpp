@@ -1,7 +1,7 @@
 #include "window/web_panels.h"
 
 #include "table/layout.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 

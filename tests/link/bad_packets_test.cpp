@@ -192,7 +192,6 @@ class BadPacketTest : public CallTest {
 protected:
     void SetUp() override {
         CallTest::SetUp();
-        CreateLinkControls(c);
         c.link.LoggedIn = -1;
         c.link.HallInGame = -1;
     }

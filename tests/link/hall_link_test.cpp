@@ -38,9 +38,9 @@ TEST_F(HallLinkTest, AnswersByState) {
         c.link.Connecting = k.connecting;
         c.link.HallInGame = k.inHand;
         c.link.TableReset = -1;
-        minimized = 0;
+        F().SetWindowState(plat::vbNormal);
         EXPECT_EQ(Answer(k.msg), k.answer) << k.name;
-        EXPECT_EQ(minimized, k.resets ? 1 : 0) << k.name;
+        EXPECT_EQ(F().WindowState(), k.resets ? plat::vbMinimized : plat::vbNormal) << k.name;
         EXPECT_EQ(c.link.TableReset, k.resets ? 0 : -1) << k.name;
     }
 }
@@ -54,10 +54,11 @@ TEST_F(HallLinkTest, NoHallWindowNoAnswerAndNoReset) {
 
 TEST_F(HallLinkTest, ConnectWithUnknownProxyTypeConnectsNothingButUnlocksReady) {
     c.link.ProxyType = 3;
+    c.window.AnNiuLocked[2] = true;
     HallWndProc(c, HallMsgConnect, 0, 0);
     EXPECT_EQ(Winsock1(c).State(), plat::WinsockControl::sckClosed);
     EXPECT_FALSE(c.link.LoginTaskOn);
-    EXPECT_EQ(readyLocked, std::optional<bool>(false));
+    EXPECT_FALSE(c.window.AnNiuLocked[2]);
 }
 
 TEST_F(HallLinkTest, OtherMessagesGoToThePreviousProcedure) {
@@ -114,7 +115,7 @@ TEST_F(HallLinkTest, ConnectToAClosedPortEndsInTheDefinedState) {
     Pump();
     // The login task told the hall there is no session yet, then that the client left.
     EXPECT_EQ(hallGot, (std::vector<unsigned>{GameMsgNoSession, GameMsgLeft}));
-    EXPECT_EQ(ticker[0], std::vector<std::string>{DisconnectedLine});
+    EXPECT_EQ(Ticker(0), std::vector<std::string>{DisconnectedLine});
     EXPECT_FALSE(TimerBong(c).Enabled());
     EXPECT_EQ(Answer(HallMsgQueryState), std::vector<unsigned>{GameMsgLeft});
 }

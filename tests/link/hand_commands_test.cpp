@@ -146,6 +146,7 @@ TEST_F(HandCommandTest, NewHandSetsWallAndReleasesHeldItemPackets) {
 }
 
 TEST_F(HandCommandTest, NewHandDropsBadDiceAndEndsWhenTheDealerIsGone) {
+    OpenHall();
     SeatTable("west");
     c.table.WallFront = 7;
     Dispatch(MakePacket(4, 4, {1, 7, 1, 1}));
@@ -156,7 +157,7 @@ TEST_F(HandCommandTest, NewHandDropsBadDiceAndEndsWhenTheDealerIsGone) {
     c.table.SeatView[2].SeatFlag = 0;
     EXPECT_THROW(Dispatch(MakePacket(4, 1, {1, 1, 1, 1})), plat::ProcessEnded);
     EXPECT_EQ(messages, std::vector<std::string>{DealerGoneText});
-    EXPECT_EQ(hallRestored, 1);
+    EXPECT_EQ(HallRestores(), 1);
     EXPECT_EQ(c.link.JuNum, 0);
 }
 

@@ -1,6 +1,5 @@
-// A client on fake platform services with the link's controls made, hooks that record what the link asked of the
-// window and the later folders, a private window-message channel with a stand-in hall window, and a loopback
-// server the test opens itself.
+// A client on the test platform with a stand-in hall window the test opens itself, a loopback server, and views
+// of what the link shows: the two ticker rows, the chat history's rows, the message boxes, the hall's messages.
 #pragma once
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -11,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,13 +25,14 @@
 #include "platform/core/random.h"
 #include "platform/io/window_link.h"
 #include "platform/platform.h"
-#include "table/client_fixture.h"
+#include "support/scripted_plugin.h"
+#include "support/test_client.h"
+#include "support/test_client.h"
 #include "table/packet.h"
-#include "window/client.h"
+#include "window/talk.h"
+#include "client/client.h"
 
 namespace qm::test {
-
-using LinkPlatform = FakePlatform;
 
 // A listening TCP socket on 127.0.0.1 with one accepted peer.
 class LoopbackServer {
@@ -96,28 +97,19 @@ constexpr const char* kHallCaption = "测试大厅";
 
 class LinkTest : public ClientTest {
 protected:
-    LinkTest() {
-        CreateLinkControls(c);
-        windowDir = std::filesystem::temp_directory_path() /
-                    ("qm-link-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(windowDir);
-        windows = std::make_unique<plat::WindowLink>(fake.loop, windowDir);
-        c.link.Windows = windows.get();
-        fake.process.SetProgramFolder(windowDir);
-        c.window.HallTitle = kHallCaption;
-        InstallRecorders();
-    }
+    LinkTest() { c.window.HallTitle = kHallCaption; }
     ~LinkTest() override {
+        plugin.reset();
         hall.reset();
         client.reset();
-        windows.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(windowDir, ec);
     }
 
     void OpenHall() {
-        hall = std::make_unique<plat::MessageWindow>(*windows, kHallCaption, [this](unsigned msg, long, long) {
-            hallGot.push_back(msg);
+        hall = std::make_unique<plat::MessageWindow>(*fake.windows, kHallCaption, [this](unsigned msg, long w, long) {
+            if (msg == plat::win::WM_SYSCOMMAND)
+                hallCommands.push_back(w);
+            else
+                hallGot.push_back(msg);
             return 0L;
         });
     }
@@ -135,7 +127,11 @@ protected:
         fake.loop.SetIoGraceMs(20);
         Winsock1(c).Connect("127.0.0.1", server.Port());
         if (!server.Accept()) return false;
-        return fake.loop.RunUntil([&] { return Winsock1(c).State() == plat::WinsockControl::sckConnected; }, 5000);
+        if (!fake.loop.RunUntil([&] { return Winsock1(c).State() == plat::WinsockControl::sckConnected; }, 5000))
+            return false;
+        // As if the login had gone out on this connection: the send task holds everything until it has.
+        c.link.LoginSentSeq = c.link.ConnectSeq;
+        return true;
     }
 
 public:
@@ -153,35 +149,44 @@ public:
 protected:
     void Receive(const Packet& p) { AppendReceived(c, p.data(), p.size()); }
 
-    void InstallRecorders() {
-        LinkHooks& h = c.link.Hooks;
-        h.SysmsgClear = [this](int list) { ticker[list].clear(); };
-        h.SysmsgAdd = [this](int list, const std::string& line) { ticker[list].push_back(line); };
-        h.SysmsgCount = [this](int list) { return static_cast<int>(ticker[list].size()); };
-        h.SysmsgItem = [this](int list, int item) { return ticker[list].at(static_cast<std::size_t>(item)); };
-        h.MessageBox = [this](const std::string& text) { messages.push_back(text); };
-        h.AddChatHistory = [this](const std::string& line) { history.push_back(line); };
-        h.RestoreHallWindow = [this] { ++hallRestored; };
-        h.MinimizeMainForm = [this] { ++minimized; };
-        h.TimeoutDefaultAction = [this] { ++timeoutMoves; };
-        h.KeyDown = [this](int key) { keys.push_back(key); };
-        h.SetReadyLocked = [this](bool locked) { readyLocked = locked; };
+    // The rows of ticker Sysmsg(list).
+    std::vector<std::string> Ticker(int list) {
+        std::vector<std::string> out;
+        const plat::ListBox& rows = F().Sysmsg[list];
+        for (int i = 0; i < rows.ListCount(); ++i)
+            out.push_back(rows.List(i));
+        return out;
+    }
+    // The rows of the chat history Talk.Text1 (a line of up to 44 columns is one row).
+    std::vector<std::string> History() {
+        std::vector<std::string> out;
+        if (!c.small.Talk) return out;
+        const plat::ListBox& rows = c.small.Talk->Text1;
+        for (int i = 0; i < rows.ListCount(); ++i)
+            out.push_back(rows.List(i));
+        return out;
+    }
+    // How often the hall was told to restore its window (WM_SYSCOMMAND SC_RESTORE).
+    int HallRestores() const {
+        return static_cast<int>(std::count(hallCommands.begin(), hallCommands.end(), plat::win::SC_RESTORE));
     }
 
-    static inline int counter = 0;
-    std::filesystem::path windowDir;
-    std::unique_ptr<plat::WindowLink> windows;
-    std::unique_ptr<plat::MessageWindow> hall;
+    // The scriptable plug-in made active (PropState 1), or none (PropState 0); what the client called on it.
+    void SetPlugin(bool active) {
+        plugin.reset();
+        c.prop.PropState = 0;
+        if (active) plugin = std::make_unique<ScriptedPlugin>(c, fake.folder);
+    }
+    std::vector<std::string> PluginCalls(const std::string& member) {
+        return plugin ? plugin->CallsOf(member) : std::vector<std::string>{};
+    }
 
+    std::unique_ptr<plat::MessageWindow> hall;
+    std::unique_ptr<ScriptedPlugin> plugin;
+    // The game messages the hall got, and apart from them the system commands (restore, minimise) it was sent.
     std::vector<unsigned> hallGot;
-    std::vector<std::string> ticker[2];
-    std::vector<std::string> messages;
-    std::vector<std::string> history;
-    int hallRestored = 0;
-    int minimized = 0;
-    int timeoutMoves = 0;
-    std::vector<int> keys;
-    std::optional<bool> readyLocked;
+    std::vector<long> hallCommands;
+    std::vector<std::string>& messages = fake.boxes;
 };
 
 } // namespace qm::test

@@ -1,10 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "link/dispatcher.h"
 #include "link/hand_commands.h"
-#include "link/play_calls.h"
+#include "play/calls.h"
+#include "play/deal.h"
+#include "play/discard.h"
+#include "play/reveal.h"
+#include "play/timeout_move.h"
+#include "settle/prop_bridge.h"
+#include "settle/settlement.h"
+#include "watch/watch_call.h"
+#include "watch/watch_deal.h"
+#include "watch/watch_discard.h"
 #include "link/play_commands.h"
+#include "link/command_util.h"
 #include "link/receive.h"
+#include "table/resets.h"
 #include "link_fixture.h"
 
 namespace qm::test {
@@ -12,28 +25,38 @@ namespace {
 
 class CommandTest : public LinkTest {
 protected:
-    CommandTest() {
-        c.table.SeatView[0].SeatFlag = 2; // own seat index 1
-        c.link.Hooks.OnTilesReceived = [this](Byte seat, Byte count, TileArgs& t) {
-            given.push_back({seat, count, {t[0], t[1], t[2], t[3]}});
-        };
-        c.link.Hooks.WatchGiveTiles = [this](Byte seat, Byte count, TileArgs& t) {
-            watched.push_back({seat, count, {t[0], t[1], t[2], t[3]}});
-        };
+    CommandTest() { NewHand(); }
+    // A table reset for a new hand, the own seat index 1.
+    void NewHand() {
+        ClearTable(c);
+        ResetTableView(c);
+        ResetGameState(c);
+        c.table.SeatView[0].SeatFlag = 2;
+        firstWall = c.table.WallFront;
+    }
+    // The tiles each view holds in its concealed run; the pictures a view took from the wall.
+    int Held(int view) const { return c.table.SeatView[view].ConcealedCount; }
+    int HeldTotal() const { return Held(0) + Held(1) + Held(2) + Held(3); }
+    std::set<Integer> Pictures(int view) const {
+        const SeatViewRec& sv = c.table.SeatView[view];
+        std::set<Integer> out;
+        for (int s = sv.FirstConcealed; s < sv.FirstConcealed + sv.ConcealedCount; ++s)
+            out.insert(sv.Slot[s].ImageIndex);
+        return out;
+    }
+    std::multiset<Integer> Codes(int view) const {
+        const SeatViewRec& sv = c.table.SeatView[view];
+        std::multiset<Integer> out;
+        for (int s = sv.FirstConcealed; s < sv.FirstConcealed + sv.ConcealedCount; ++s)
+            out.insert(sv.Slot[s].TileCode);
+        return out;
     }
     void Dispatch(const Packet& p) {
         Receive(p);
         TakePacket(c);
         DispatchCommand(c, c.link.RecvCommand);
     }
-    struct Given {
-        Byte seat;
-        Byte count;
-        std::vector<Integer> tiles;
-        bool operator==(const Given&) const = default;
-    };
-    std::vector<Given> given;
-    std::vector<Given> watched;
+    Integer firstWall = 0;
 };
 
 Packet DealPacket(std::uint16_t perSeat, int tilesInBody = 12) {
@@ -45,20 +68,30 @@ Packet DealPacket(std::uint16_t perSeat, int tilesInBody = 12) {
 
 TEST_F(CommandTest, DealRoundsGoOwnSeatFirstThenRoundTheTable) {
     Dispatch(DealPacket(12));
-    ASSERT_EQ(given.size(), 12u);
-    // Own seat bit 2 first, then 4, 8, 1; each round's four codes to every seat.
+    // Own seat bit 2 first, then 4, 8, 1, four tiles a round: each takes its pictures off the wall in turn.
     const Byte order[4] = {2, 4, 8, 1};
+    for (int k = 0; k < 4; ++k) {
+        const int view = ViewOfPacketSeat(c, order[k]);
+        EXPECT_EQ(Held(view), 12) << "seat " << int(order[k]);
+        std::set<Integer> want;
+        for (int g = 0; g < 3; ++g)
+            for (int i = 0; i < 4; ++i)
+                want.insert(static_cast<Integer>((firstWall + 16 * g + 4 * k + i) % 136));
+        EXPECT_EQ(Pictures(view), want) << "seat " << int(order[k]);
+    }
+    // The own seat's faces are the round's codes.
+    std::multiset<Integer> own;
     for (int g = 0; g < 3; ++g)
-        for (int k = 0; k < 4; ++k) {
-            const Given& x = given[static_cast<std::size_t>(4 * g + k)];
-            EXPECT_EQ(x.seat, order[k]);
-            EXPECT_EQ(x.count, 4);
-            EXPECT_EQ(x.tiles[0], 0x41 + (4 * g) % 9);
-        }
+        for (int i = 0; i < 4; ++i)
+            own.insert(static_cast<Integer>(0x41 + (4 * g + i) % 9));
+    EXPECT_EQ(Codes(0), own);
+    // A watcher's table: the same deal goes to the watcher view's procedure, one round to every seat.
+    NewHand();
     c.link.Watching = -1;
+    c.table.Player[0].ShowHand = -1;
     Dispatch(DealPacket(4));
-    EXPECT_EQ(watched.size(), 4u);
-    EXPECT_EQ(given.size(), 12u);
+    for (int v = 0; v <= 3; ++v)
+        EXPECT_EQ(Held(v), 4) << v;
 }
 
 TEST_F(CommandTest, DealCountValidation) {
@@ -69,31 +102,31 @@ TEST_F(CommandTest, DealCountValidation) {
     };
     const Case cases[] = {{0, 0, true}, {4, 4, true}, {12, 12, true}, {13, 0, false}, {16, 0, false}, {255, 0, false}};
     for (const Case& k : cases) {
-        given.clear();
+        NewHand();
         c.link.ChanFlag = -1;
         Dispatch(DealPacket(k.perSeat));
-        EXPECT_EQ(given.size(), k.deliveries) << k.perSeat;
+        EXPECT_EQ(static_cast<std::size_t>(HeldTotal()), 4 * k.deliveries) << k.perSeat;
         // The per-hand flags are cleared only by a deal that was taken.
         EXPECT_EQ(c.link.ChanFlag, k.applied ? 0 : -1) << k.perSeat;
     }
     // A bad tile code among the dealt ones drops the packet.
-    given.clear();
+    NewHand();
     Packet bad = DealPacket(4);
     bad[18] = 0x1A;
     Dispatch(bad);
-    EXPECT_TRUE(given.empty());
+    EXPECT_EQ(HeldTotal(), 0);
     // So does a dealt code with a high byte, small or past the Integer's range.
     for (Byte high : {Byte{0x01}, Byte{0x80}}) {
         Packet wide = DealPacket(4);
         wide[21] = high;
         Dispatch(wide);
-        EXPECT_TRUE(given.empty()) << int(high);
+        EXPECT_EQ(HeldTotal(), 0) << int(high);
     }
     // A high byte beyond the tiles this packet deals does not matter.
     Packet unused = DealPacket(4);
     unused[39] = 0x80;
     Dispatch(unused);
-    EXPECT_EQ(given.size(), 4u);
+    EXPECT_EQ(HeldTotal(), 16);
 }
 
 TEST_F(CommandTest, PromptOffersAndAllowedOps) {
@@ -152,23 +185,16 @@ TEST_F(CommandTest, PromptCountdownTable) {
 }
 
 TEST_F(CommandTest, DiscardAndOperationFlags) {
-    std::vector<Integer> discarded;
-    c.link.Hooks.OnTileDiscarded = [&](Byte, Integer tile, Integer) { discarded.push_back(tile); };
-    std::vector<std::vector<Byte>> hu;
-    c.link.Hooks.ShowCall = [&](Integer op, Byte, CallTiles&) {
-        if (op == OpHu) hu.push_back({c.link.HuKind[0], c.link.HuKind[1], c.link.HuKind[2], c.link.HuKind[3]});
-    };
-    c.link.Hooks.WatchShowCall = [](Integer, Byte, CallTiles&) {};
+    Dispatch(DealPacket(4)); // every seat holds tiles to discard from
     Packet d = MakePacket(CmdDiscard, 4, {3, 1, 0, 0x4015});
     Dispatch(d);
-    EXPECT_EQ(discarded, std::vector<Integer>{0x15}); // the flag byte is dropped
+    EXPECT_EQ(c.table.LastTile, 0x15); // the flag byte is dropped
     EXPECT_EQ(c.link.ChanFlag, -1);
     EXPECT_EQ(c.link.AnimateDiscards, -1);
     EXPECT_EQ(c.link.RecvPacket[9], 0);
     // Watching: the chan byte stays and the flag is not set.
     c.link.ChanFlag = 0;
     c.link.Watching = -1;
-    c.link.Hooks.WatchShowDiscard = [](Byte, Integer, Integer) {};
     Dispatch(d);
     EXPECT_EQ(c.link.ChanFlag, 0);
     EXPECT_EQ(c.link.RecvPacket[9], 3);
@@ -177,18 +203,18 @@ TEST_F(CommandTest, DiscardAndOperationFlags) {
     win[16] = 7;
     win[19] = 9;
     Dispatch(win);
-    EXPECT_TRUE(hu.empty());
     EXPECT_EQ(c.link.HuKind[0], 0);
     c.link.Watching = 0;
     Dispatch(win);
-    EXPECT_EQ(hu, (std::vector<std::vector<Byte>>{{7, 0, 0, 9}}));
+    EXPECT_EQ((std::vector<Byte>{c.link.HuKind[0], c.link.HuKind[1], c.link.HuKind[2], c.link.HuKind[3]}),
+              (std::vector<Byte>{7, 0, 0, 9}));
 }
 
 TEST_F(CommandTest, BadSeatsAndTilesAreDroppedWithoutEffect) {
-    std::vector<Integer> discarded;
-    c.link.Hooks.OnTileDiscarded = [&](Byte, Integer tile, Integer) { discarded.push_back(tile); };
-    int calls = 0;
-    c.link.Hooks.ShowCall = [&](Integer, Byte, CallTiles&) { ++calls; };
+    c.table.LastTile = 0x77;
+    std::vector<Integer> melds;
+    for (int v = 0; v <= 3; ++v)
+        melds.push_back(c.table.SeatView[v].MeldEnd);
     const Packet bad[] = {
         MakePacket(CmdDiscard, 3, {0, 0, 0, 0x15}),
         MakePacket(CmdDiscard, 4, {0, 0, 0, 0x18}),
@@ -203,9 +229,10 @@ TEST_F(CommandTest, BadSeatsAndTilesAreDroppedWithoutEffect) {
         p[260] = 0x77;
         Dispatch(p);
     }
-    EXPECT_TRUE(discarded.empty());
-    EXPECT_TRUE(given.empty());
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(c.table.LastTile, 0x77);
+    EXPECT_EQ(HeldTotal(), 0);
+    for (int v = 0; v <= 3; ++v)
+        EXPECT_EQ(c.table.SeatView[v].MeldEnd, melds[static_cast<std::size_t>(v)]) << v;
     EXPECT_FALSE(c.link.TurnTimerOn);
     // The session code is still taken from a dropped packet.
     EXPECT_EQ(c.link.SessionCode[0], 0x77);

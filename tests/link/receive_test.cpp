@@ -3,6 +3,8 @@
 #include "link/dispatcher.h"
 #include "link/receive.h"
 #include "link_fixture.h"
+#include "table/bubbles.h"
+#include "window/huifu.h"
 #include "platform/core/text.h"
 
 namespace qm::test {
@@ -15,14 +17,6 @@ protected:
         c.table.Player[0].Nickname = "小明";
         c.table.Player[1].Nickname = "阿左";
         c.table.Player[2].Nickname = "对家";
-        c.link.Hooks.QuickPhrase = [](int list, int index) {
-            return "L" + std::to_string(list) + "#" + std::to_string(index);
-        };
-        c.link.Hooks.ShowChatBubble = [this](int view, const std::string& phrase) {
-            bubbles.push_back(std::to_string(view) + ":" + phrase);
-        };
-        c.link.Hooks.PlaySound = [this](const std::string& file, bool) { sounds.push_back(file); };
-        c.link.Hooks.VoiceFolder = [] { return std::string("/voice/"); };
         c.table.Player[1].VoicePack = "2";
         c.table.Player[1].VoiceId = "07";
         c.table.Player[1].Sex = 1;
@@ -41,8 +35,23 @@ protected:
             p[static_cast<long>(16 + i)] = static_cast<Byte>(gbk[i]);
         return p;
     }
-    std::vector<std::string> bubbles;
-    std::vector<std::string> sounds;
+    // The speech bubbles showing, as "view:phrase".
+    std::vector<std::string> Bubbles() {
+        std::vector<std::string> out;
+        for (int v = 0; v <= 3; ++v)
+            if (frmSpeakBox* b = FindSpeakBox(c, static_cast<Integer>(v)); b != nullptr && b->Visible())
+                out.push_back(std::to_string(v) + ":" + b->labPhrase.Caption());
+        return out;
+    }
+    // The sound files the table asked the sound device for since the last call.
+    std::vector<std::string> Sounds() {
+        std::vector<std::string> out;
+        for (const std::string& line : fake.sound.Log())
+            if (line.rfind("CreateBuffer ", 0) == 0) out.push_back(line.substr(13, line.find(' ', 13) - 13));
+        fake.sound.ClearLog();
+        return out;
+    }
+    void SetUp() override { fake.sound.ClearLog(); }
 };
 
 TEST_F(ReceiveTest, HeaderWordsByCommand) {
@@ -81,57 +90,56 @@ TEST_F(ReceiveTest, PluginChatPacketIsConsumedSilently) {
     Packet p = Chat(8, 0, 0, 0, 0, "x");
     p[238] = 1;
     p[239] = 4; // 260
-    int toPlugin = 0;
-    c.link.Hooks.RecMsg = [&](Packet&) { ++toPlugin; };
+    SetPlugin(false);
     Take(p);
-    EXPECT_TRUE(history.empty());
-    EXPECT_EQ(toPlugin, 0);
-    c.link.Hooks.PropState = [] { return 1; };
+    EXPECT_TRUE(History().empty());
+    SetPlugin(true);
     Take(p);
-    EXPECT_EQ(toPlugin, 1);
-    EXPECT_TRUE(history.empty());
+    EXPECT_EQ(PluginCalls("Rec_MSG").size(), 1u);
+    EXPECT_TRUE(History().empty());
 }
 
 TEST_F(ReceiveTest, QuickPhraseFromTheLeftShowsBubbleAndPlaysVoice) {
     Take(Chat(8, 2, 0, 97, 5, "阿左说道： 快点"));
-    EXPECT_EQ(bubbles, std::vector<std::string>{"1:L2#3"});
-    EXPECT_EQ(sounds, std::vector<std::string>{"/voice/v20713a5.wav"});
-    EXPECT_EQ(history, std::vector<std::string>{"阿左说道： 快点"});
+    // Built-in phrase 5 is the fourth item of the receiver's own list.
+    EXPECT_EQ(Bubbles(), std::vector<std::string>{"1:" + HuifuWindow(c).List2.List(3)});
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"v20713a5.wav"});
+    EXPECT_EQ(History(), std::vector<std::string>{"阿左说道： 快点"});
     EXPECT_EQ(c.link.ChatBlinkCount, 8);
 }
 
 TEST_F(ReceiveTest, UnsafeVoicePiecesPlayNothing) {
     c.table.Player[1].VoicePack = "../x";
     Take(Chat(8, 2, 0, 97, 5, "hi"));
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(Sounds().empty());
     c.table.Player[1].VoicePack = "2";
     Take(Chat(8, 2, 0, '/', 5, "hi"));
     Take(Chat(8, 2, 0, 97, 100, "hi"));
-    EXPECT_TRUE(sounds.empty());
-    EXPECT_EQ(history.size(), 3u);
+    EXPECT_TRUE(Sounds().empty());
+    EXPECT_EQ(History().size(), 3u);
 }
 
 TEST_F(ReceiveTest, WhisperFromTheOwnSeatReadsYou) {
     Take(Chat(1, 0, 4, 0, 0, "你好"));
-    EXPECT_EQ(history, std::vector<std::string>{"你对对家说道： 你好"});
+    EXPECT_EQ(History(), std::vector<std::string>{"你对对家说道： 你好"});
     EXPECT_EQ(c.link.ChatBlinkCount, 0);
-    EXPECT_TRUE(bubbles.empty());
+    EXPECT_TRUE(Bubbles().empty());
 }
 
 TEST_F(ReceiveTest, ServerNoticeIsShownUnfilteredAndFilterAppliesToPlayers) {
     Take(Chat(0, 0, 0, 0, 0, "系统：傻逼不许说"));
     Take(Chat(8, 0, 0, 0, 0, "阿左说道： 傻逼"));
-    EXPECT_EQ(history, (std::vector<std::string>{"系统：傻逼不许说", "阿左说道： "}));
+    EXPECT_EQ(History(), (std::vector<std::string>{"系统：傻逼不许说", "阿左说道： "}));
 }
 
 TEST_F(ReceiveTest, TickerKeepsTheLastTwoLinesOlderAbove) {
     for (int i = 1; i <= 5; ++i)
         Take(Chat(0, 0, 0, 0, 0, "line" + std::to_string(i)));
-    EXPECT_EQ(ticker[0], std::vector<std::string>{"line4"});
-    EXPECT_EQ(ticker[1], std::vector<std::string>{"line5"});
+    EXPECT_EQ(Ticker(0), std::vector<std::string>{"line4"});
+    EXPECT_EQ(Ticker(1), std::vector<std::string>{"line5"});
     // Cut to 45 characters.
     Take(Chat(0, 0, 0, 0, 0, std::string(60, 'x')));
-    EXPECT_EQ(ticker[1].back().size(), 45u);
+    EXPECT_EQ(Ticker(1).back().size(), 45u);
 }
 
 TEST_F(ReceiveTest, GbkTextStopsAtZeroAndAtTheTextEnd) {
@@ -164,26 +172,19 @@ TEST_F(ReceiveTest, DispatcherKeepsSessionCodeExceptForTheReconnectResult) {
 }
 
 TEST_F(ReceiveTest, UnhandledNumbersGoToAnActivePluginOnly) {
-    int state = 0;
-    int got = 0;
-    int scoreReady = 0;
-    c.link.Hooks.PropState = [&] { return state; };
-    c.link.Hooks.RecMsg = [&](Packet& p) {
-        EXPECT_EQ(&p, &c.link.RecvPacket); // the packet itself, not a copy
-        ++got;
-    };
-    c.link.Hooks.SetPropScoreReady = [&] { ++scoreReady; };
     for (int s : {0, -1, 1}) {
-        state = s;
-        got = 0;
+        SetPlugin(s != 0);
+        c.prop.PropState = static_cast<Integer>(s);
+        c.prop.PropScoreReady = 0;
         for (Byte cmd : {0, 8, 47, 200, 44, 45}) {
             Take(MakePacket(cmd));
             DispatchCommand(c, c.link.RecvCommand);
         }
-        EXPECT_EQ(got, s == 1 ? 6 : 0) << s;
+        EXPECT_EQ(PluginCalls("Rec_MSG").size(), s == 1 ? 6u : 0u) << s;
         Take(MakePacket(46));
         DispatchCommand(c, c.link.RecvCommand);
-        EXPECT_EQ(scoreReady, s == 1 ? 1 : 0) << s;
+        EXPECT_EQ(c.prop.PropScoreReady, s == 1 ? plat::VbTrue : 0) << s;
+        EXPECT_EQ(PluginCalls("Rec_MSG").size(), s == 1 ? 7u : 0u) << s;
     }
 }
 

@@ -21,9 +21,6 @@ protected:
         c.link.SessionCode[0] = 0xAB;
         c.link.SessionCode[1] = 0xCD;
         c.link.ReconnectId = 0x12345680;
-        c.link.Hooks.PropState = [this] { return propState; };
-        c.link.Hooks.RecState = [this](int kind, bool on) { recStates.emplace_back(kind, on); };
-        c.link.Hooks.CloseProp = [this](int mode) { closed.push_back(mode); };
     }
 
     void Dispatch(const Packet& p) {
@@ -41,9 +38,6 @@ protected:
         return p;
     }
 
-    int propState = 0;
-    std::vector<std::pair<int, bool>> recStates;
-    std::vector<int> closed;
 };
 
 TEST_F(ReconnectTest, LoginPacketBecomesTheReconnectLoginInPlace) {
@@ -88,9 +82,9 @@ TEST_F(ReconnectTest, DirectAttemptConnectsAndTheLoginTaskSendsCommand28) {
     EXPECT_TRUE(c.link.LinkUp);
     EXPECT_TRUE(c.link.LoginTaskOn);
     EXPECT_EQ(c.link.LoginTaskTicks, 0);
-    ASSERT_EQ(ticker[0].size(), 1u);
-    EXPECT_EQ(ticker[0][0], ReconnectingLine);
-    EXPECT_TRUE(ticker[1].empty());
+    ASSERT_EQ(Ticker(0).size(), 1u);
+    EXPECT_EQ(Ticker(0)[0], ReconnectingLine);
+    EXPECT_TRUE(Ticker(1).empty());
     ASSERT_TRUE(server.Accept());
     Tick(4);
     const std::vector<std::uint8_t> got = server.Read(PacketSize);
@@ -259,8 +253,7 @@ TEST_F(ReconnectTest, UnknownProxyTypeOnlyClosesTheSocket) {
 TEST_F(ReconnectTest, AcceptedResultResumesPlayAndKeepsTheSessionCode) {
     for (int prop : {0, 1}) {
         SCOPED_TRACE(prop);
-        propState = prop;
-        recStates.clear();
+        SetPlugin(prop == 1);
         c.link.LoggedIn = 0;
         c.link.Reconnected = 0;
         c.link.SendTaskOn = false;
@@ -270,30 +263,30 @@ TEST_F(ReconnectTest, AcceptedResultResumesPlayAndKeepsTheSessionCode) {
         EXPECT_TRUE(c.link.SendTaskOn);
         EXPECT_EQ(c.link.SessionCode[0], 0xAB);
         EXPECT_EQ(c.link.SessionCode[1], 0xCD);
-        ASSERT_EQ(ticker[0].size(), 1u);
-        EXPECT_EQ(ticker[0][0], ReconnectedLine);
+        ASSERT_EQ(Ticker(0).size(), 1u);
+        EXPECT_EQ(Ticker(0)[0], ReconnectedLine);
         if (prop == 1) {
-            ASSERT_EQ(recStates.size(), 1u);
-            EXPECT_EQ(recStates[0], std::make_pair(3, true));
+            EXPECT_EQ(PluginCalls("rec_state"), std::vector<std::string>{"rec_state(Integer 3, Boolean True)"});
         } else {
-            EXPECT_TRUE(recStates.empty());
+            EXPECT_EQ(c.prop.PropState, 0);
         }
     }
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ReconnectTest, RefusedResultClosesThePluginTellsThePlayerAndEnds) {
+    OpenHall();
     for (Byte verdict : {0, 2, 0xFF}) {
         SCOPED_TRACE(int(verdict));
-        propState = 1;
-        closed.clear();
+        SetPlugin(true);
         messages.clear();
-        hallRestored = 0;
+        hallCommands.clear();
         EXPECT_THROW(Dispatch(Verdict(1, verdict)), plat::ProcessEnded);
-        EXPECT_EQ(closed, std::vector<int>{0});
+        EXPECT_EQ(PluginCalls("InitExit"), std::vector<std::string>{"InitExit(Integer 0)"});
+        EXPECT_EQ(c.prop.PropState, 0);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0], ReconnectRefusedText);
-        EXPECT_EQ(hallRestored, 1);
+        EXPECT_EQ(HallRestores(), 1);
         EXPECT_EQ(c.link.LoggedIn, 0);
     }
 }

@@ -4,6 +4,7 @@
 #include "link/receive.h"
 #include "link/result_commands.h"
 #include "link_fixture.h"
+#include "settle/score_forms.h"
 #include "platform/core/text.h"
 
 namespace qm::test {
@@ -13,9 +14,6 @@ class ResultTest : public LinkTest {
 protected:
     ResultTest() {
         c.table.SeatView[0].SeatFlag = 1;
-        c.link.Hooks.ShowSettlementSheet = [this] { ++sheets; };
-        c.link.Hooks.InitShowEnd = [this] { ++pluginEnds; };
-        c.link.Hooks.PropState = [this] { return propState; };
     }
     void Dispatch(const Packet& p) {
         Receive(p);
@@ -26,9 +24,12 @@ protected:
         for (int i = 0; i < 8; ++i)
             p[at + i] = static_cast<Byte>(v >> (8 * i));
     }
-    int sheets = 0;
-    int pluginEnds = 0;
-    int propState = 0;
+    // 1 while the settlement sheet is showing.
+    int Sheets() {
+        ScoreForm* s = c.settle.Score.get();
+        return s != nullptr && s->Loaded() && s->Visible() ? 1 : 0;
+    }
+    int PluginEnds() { return static_cast<int>(PluginCalls("InitShowEnd").size()); }
 };
 
 TEST_F(ResultTest, HandResultDecodesSigned64BitValues) {
@@ -162,8 +163,8 @@ TEST_F(ResultTest, FourthSettlementPacketBranches) {
         {false, 1, 0, 1, -1, -1},
     };
     for (const Case& k : cases) {
-        sheets = pluginEnds = 0;
-        propState = k.prop;
+        if (c.settle.Score) c.settle.Score->Hide();
+        SetPlugin(k.prop == 1);
         c.link.SettlementPending = 0;
         c.link.UsePropSettlement = 0;
         c.link.PropSettlePhase = 0;
@@ -171,14 +172,15 @@ TEST_F(ResultTest, FourthSettlementPacketBranches) {
             c.table.SeatView[v].ScoreTotal = 0;
         if (k.anyTotal) c.table.SeatView[3].ScoreTotal = -8;
         for (Byte seat : {1, 2, 4, 8}) {
-            EXPECT_EQ(sheets + pluginEnds, 0);
+            EXPECT_EQ(Sheets() + PluginEnds(), 0);
             Dispatch(MakePacket(17, seat));
         }
-        EXPECT_EQ(sheets, k.sheets);
-        EXPECT_EQ(pluginEnds, k.pluginEnds);
+        EXPECT_EQ(Sheets(), k.sheets);
+        EXPECT_EQ(PluginEnds(), k.pluginEnds);
         EXPECT_EQ(c.link.SettlementPending, k.pending);
         EXPECT_EQ(c.link.UsePropSettlement, k.usePropSheet);
-        EXPECT_EQ(c.link.PropSettlePhase, k.prop == 1 ? 1 : 0);
+        // A sheet shown hands the plug-in's settlement phase on to the next hand (2).
+        EXPECT_EQ(c.link.PropSettlePhase, k.sheets == 1 ? 2 : (k.prop == 1 ? 1 : 0));
         EXPECT_EQ(c.link.SettlementParts, 0);
     }
 }

@@ -1,37 +1,55 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "link/dispatcher.h"
 #include "link_fixture.h"
+#include "settle/score_forms.h"
+#include "link/play_commands.h"
+#include "link/receive.h"
+#include "link/result_commands.h"
+#include "table/packet.h"
+#include "table/tiles.h"
 
 namespace qm::test {
 namespace {
 
 class SchedulerTest : public LinkTest {
 protected:
-    SchedulerTest() {
-        // A command of our own to see when a packet is dispatched and in which order.
-        for (int n : {9, 17, 21, 23})
-            c.link.Commands[n] = CommandEntry{
-                CommandKind::Handled, [this](Client&, CommandRecord& cmd) { dispatched.push_back(cmd.Cmd); }, {}, 0};
-    }
+    // A number the client leaves to the item plug-in: with the scriptable one active, every dispatch of it is
+    // recorded as a Rec_MSG call.
+    static constexpr Byte kRelayed = 47;
+    SchedulerTest() { SetPlugin(true); }
+    std::size_t Dispatched() { return PluginCalls("Rec_MSG").size(); }
     // Ticks until `n` more packets were dispatched (at most `limit` ticks); the ticks it took.
     int TicksUntilDispatched(std::size_t n, int limit = 20) {
-        const std::size_t target = dispatched.size() + n;
+        const std::size_t target = Dispatched() + n;
         for (int t = 1; t <= limit; ++t) {
             Tick();
-            if (dispatched.size() >= target) return t;
+            if (Dispatched() >= target) return t;
         }
         return -1;
     }
-    std::vector<int> dispatched;
+    bool SheetShown() {
+        ScoreForm* s = c.settle.Score.get();
+        return s != nullptr && s->Loaded() && s->Visible();
+    }
+    // The queued operation packets that pass.
+    int QueuedPasses() {
+        int n = 0;
+        Packet p;
+        while (TakeQueuedPacket(c, p))
+            if (p[3] == CmdOperation && p[9] == OpPass) ++n;
+        return n;
+    }
 };
 
 TEST_F(SchedulerTest, ReceiveTimingFollowsWholePacketsAndQuietTicks) {
-    const Packet p = MakePacket(23, 1);
+    const Packet p = MakePacket(kRelayed, 1);
     // 271 bytes: nothing due however long we wait.
     AppendReceived(c, p.data(), 271);
     Tick(10);
-    EXPECT_TRUE(dispatched.empty());
+    EXPECT_EQ(Dispatched(), 0u);
     // The 272nd byte: due two ticks after it arrived.
     AppendReceived(c, p.data() + 271, 1);
     EXPECT_EQ(TicksUntilDispatched(1), 2);
@@ -52,29 +70,30 @@ TEST_F(SchedulerTest, ReceiveTimingFollowsWholePacketsAndQuietTicks) {
 
 // A user-left command between a hand result and its settlement waits; the settlement behind it goes on.
 TEST_F(SchedulerTest, UserLeftDuringSettlementWaitsButDoesNotHoldTheSettlementBack) {
-    std::vector<std::string> order;
-    int results = 0;
-    int parts = 0;
-    c.link.Commands[9].Handler = [&](Client& cl, CommandRecord&) {
-        if (++results == 4) cl.link.HoldDispatch = -1;
-    };
-    c.link.Commands[17].Handler = [&](Client& cl, CommandRecord&) {
-        if (++parts == 4) {
-            order.push_back("sheet");
-            cl.link.HoldDispatch = 0;
-        }
-    };
-    c.link.Commands[21].Handler = [&](Client&, CommandRecord&) { order.push_back("left"); };
-    for (int i = 0; i < 4; ++i)
-        Receive(MakePacket(9, 1));
-    Packet left = MakePacket(21, 2);
+    SetPlugin(false);
+    c.table.SeatView[0].SeatFlag = 1;
+    c.table.SeatView[1].Account = "bob";
+    for (Byte seat : {1, 2, 4, 8})
+        Receive(MakePacket(CmdHandResult, seat));
+    Packet left = MakePacket(CmdUserLeft, 2);
+    left[16] = 'b';
+    left[17] = 'o';
+    left[18] = 'b';
     left[260] = 0x12;
     left[261] = 0x34;
     Receive(left);
-    for (int i = 0; i < 4; ++i)
-        Receive(MakePacket(17, 1));
-    Tick(40);
-    EXPECT_EQ(order, (std::vector<std::string>{"sheet", "left"}));
+    for (Byte seat : {1, 2, 4, 8})
+        Receive(MakePacket(CmdSettlement, seat));
+    // The sheet shows while the departure still waits; it is applied after.
+    for (int t = 0; t < 40 && !SheetShown(); ++t)
+        Tick();
+    ASSERT_TRUE(SheetShown());
+    Tick(10);
+    // The departure's line replaced the sheet's "press continue" lines: it came after them.
+    ASSERT_EQ(Ticker(0).size(), 1u);
+    EXPECT_NE(Ticker(0)[0].find("退出了游戏"), std::string::npos);
+    EXPECT_TRUE(Ticker(1).empty());
+    EXPECT_TRUE(c.table.SeatView[1].Account.empty());
     EXPECT_EQ(c.link.HoldDispatch, 0);
     EXPECT_TRUE(c.link.DeferredUserLeft.empty());
     // Another seat's departure during the hold keeps the link alive.
@@ -151,9 +170,11 @@ TEST_F(SchedulerTest, OwnTimeoutsPressTheBossKeyOnlyAtTheLimit) {
         Integer limit;
         std::vector<int> keysAfterEach[2];
     };
+    OpenHall();
     for (Integer limit : {0, 2}) {
-        keys.clear();
-        timeoutMoves = 0;
+        hallCommands.clear();
+        QueuedPasses();
+        int passes = 0;
         c.link.TimeoutCount = 0;
         c.link.TimeoutLimit = limit;
         c.link.LoggedIn = -1;
@@ -163,29 +184,33 @@ TEST_F(SchedulerTest, OwnTimeoutsPressTheBossKeyOnlyAtTheLimit) {
             c.link.OwnCountdown = -1;
             c.link.Countdown = 0;
             c.link.InputState = 0;
+            c.link.OpSent = 0;
+            F().SetWindowState(plat::vbNormal);
             Tick(20);
-            EXPECT_EQ(timeoutMoves, round);
+            passes += QueuedPasses();
+            EXPECT_EQ(passes, round);
             EXPECT_FALSE(c.link.TurnTimerOn);
+            // The boss key: the window and the hall go down.
             const bool pressed = limit == 2 && round == 2;
-            EXPECT_EQ(keys.size(), pressed ? 1u : 0u) << "limit " << limit << " round " << round;
+            EXPECT_EQ(F().WindowState(), pressed ? plat::vbMinimized : plat::vbNormal)
+                << "limit " << limit << " round " << round;
+            EXPECT_EQ(std::count(hallCommands.begin(), hallCommands.end(), plat::win::SC_MINIMIZE), pressed ? 1 : 0);
         }
     }
 }
 
 TEST_F(SchedulerTest, ChestCountdownOpensTheOtherChestsAtTwoSecondsWhenNotTakingPart) {
-    std::vector<int> opened;
-    std::vector<std::string> labels;
-    c.link.Hooks.PropPolling = [] { return true; };
-    c.link.Hooks.ChestOwnTakesPart = [] { return false; };
-    c.link.Hooks.OpenChests = [&](int chest) { opened.push_back(chest); };
-    c.link.Hooks.SetPropLabel = [&](const std::string& s) { labels.push_back(s); };
+    // The plug-in polls; the own seat has no figures and no chest.
+    SetPlugin(false);
+    c.prop.PropPolling = -1;
     c.link.ChestActive = -1;
     c.link.ChestSeconds = 5;
     Tick(40);
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(labels.back(), "请等待玩家打开宝箱\r\n3");
+    EXPECT_EQ(c.prop.RewardRunning, 0);
+    EXPECT_EQ(F().LbProp.Caption(), "请等待玩家打开宝箱\r\n3");
     Tick(20);
-    EXPECT_EQ(opened, std::vector<int>{-1});
+    // The others' chests opened: the reward count-up runs.
+    EXPECT_NE(c.prop.RewardRunning, 0);
     EXPECT_EQ(c.link.ChestActive, 0);
 }
 
@@ -205,8 +230,8 @@ TEST_F(SchedulerTest, NoDataDuringAHandGivesTheTableUpOrEndsWithoutHall) {
     Tick(2);
     EXPECT_EQ(c.link.HallInGame, 0);
     EXPECT_FALSE(TimerBong(c).Enabled());
-    EXPECT_EQ(ticker[0], std::vector<std::string>{DisconnectedLine});
-    EXPECT_EQ(hallRestored, 1);
+    EXPECT_EQ(Ticker(0), std::vector<std::string>{DisconnectedLine});
+    EXPECT_EQ(HallRestores(), 1);
 }
 
 TEST_F(SchedulerTest, KeepAliveCarriesTheOwnSeat) {

@@ -13,7 +13,6 @@ protected:
     LoginTest() {
         OpenHall();
         c.table.SeatView[0].SeatFlag = 4;
-        c.link.Hooks.ShowAdvertisement = [this](const std::string& url) { ads.push_back(url); };
     }
     static Packet LoginResult(std::uint16_t result, const std::string& ad = "") {
         Packet p = MakePacket(18, 0, {0x0103, 0x17, 0, result});
@@ -29,7 +28,12 @@ protected:
         TimerBong(c).SetEnabled(true);
         fake.loop.RunUntil(done, ms);
     }
-    std::vector<std::string> ads;
+    // The address the advertisement panel WebBrowser1 was sent to, if any.
+    std::vector<std::string> Ads() {
+        const plat::WebBrowser& w = F().WebBrowser1;
+        if (w.LocationURL().empty()) return {};
+        return {w.LocationURL()};
+    }
 };
 
 TEST_F(LoginTest, AcceptedLoginStartsTheSessionAndTheKeepAlive) {
@@ -45,8 +49,9 @@ TEST_F(LoginTest, AcceptedLoginStartsTheSessionAndTheKeepAlive) {
     EXPECT_EQ(c.link.ReconnectAllowed, -1);
     EXPECT_EQ(c.link.ServerAdUrl, "http://ad.example/p");
     EXPECT_EQ(c.link.ShuffleAdUrl, "http://ad.example/p.gamead");
-    EXPECT_EQ(ads, std::vector<std::string>{"http://ad.example/p"});
-    EXPECT_EQ(ticker[0], std::vector<std::string>{LoginOkText});
+    fake.loop.Pump(); // the panel's navigation ends on the loop
+    EXPECT_EQ(Ads(), std::vector<std::string>{"http://ad.example/p"});
+    EXPECT_EQ(Ticker(0), std::vector<std::string>{LoginOkText});
     Pump();
     EXPECT_EQ(hallGot, std::vector<unsigned>{GameMsgSessionUp});
     // Five seconds later the keep-alive leaves with the server's session code.
@@ -70,13 +75,13 @@ TEST_F(LoginTest, RefusedLoginTellsTheHallRestoresItAndEnds) {
         ASSERT_TRUE(ConnectTo(server));
         messages.clear();
         hallGot.clear();
-        hallRestored = 0;
+        hallCommands.clear();
         EXPECT_THROW(Serve(
                          server, LoginResult(k.result), [] { return false; }, 3000),
                      plat::ProcessEnded);
         EXPECT_TRUE(messages.empty()) << "the reason is on the status line; nothing waits for the player";
-        EXPECT_EQ(ticker[0], std::vector<std::string>{k.text});
-        EXPECT_EQ(hallRestored, 1);
+        EXPECT_EQ(Ticker(0), std::vector<std::string>{k.text});
+        EXPECT_EQ(HallRestores(), 1);
         Pump();
         EXPECT_EQ(hallGot, std::vector<unsigned>{GameMsgNoSession});
         EXPECT_EQ(c.link.LoggedIn, 0);
@@ -87,11 +92,11 @@ TEST_F(LoginTest, RefusedLoginTellsTheHallRestoresItAndEnds) {
 
 TEST_F(LoginTest, OnlyWebAddressesReachThePanel) {
     for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "ftp://x"}) {
-        ads.clear();
         Receive(LoginResult(1, url));
         TakePacket(c);
         DispatchCommand(c, c.link.RecvCommand);
-        EXPECT_TRUE(ads.empty()) << url;
+        EXPECT_TRUE(Ads().empty()) << url;
+        EXPECT_FALSE(F().WebBrowser1.Visible()) << url;
         EXPECT_EQ(c.link.ServerAdUrl, url);
     }
     EXPECT_TRUE(IsWebAddress("HTTPS://a"));

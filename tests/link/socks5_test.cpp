@@ -130,7 +130,7 @@ TEST_F(ProxyTest, ByteByByteHandshakeBringsTheTunnelUpAndKeepsTheServerBytes) {
     proxy.Write({5, 0, 0, 1, 10, 1, 2, 3, 23, 112, 0xAA, 0xBB});
     PumpFor(60);
     EXPECT_TRUE(c.link.LinkUp);
-    EXPECT_EQ(ticker[0], std::vector<std::string>{ProxyTunnelUp});
+    EXPECT_EQ(Ticker(0), std::vector<std::string>{ProxyTunnelUp});
     const B login = proxy.Read(272);
     ASSERT_EQ(login.size(), 272u);
     EXPECT_EQ(login[3], 18);

@@ -16,10 +16,12 @@
 #include "platform/core/text.h"
 #include "platform/platform.h"
 #include "platform/ui/desktop.h"
+#include "window/exit_windows.h"
+#include "window/window_controls.h"
 #include "platform/ui/message_box.h"
-#include "table/client_fixture.h"
+#include "support/test_client.h"
 #include "table/pictures.h"
-#include "window/client.h"
+#include "client/client.h"
 
 namespace qm {
 namespace {
@@ -59,47 +61,29 @@ Packet UserInfoPacket(int seat, const InfoFields& f) {
     return p;
 }
 
-class SeatCommandTest : public ::testing::Test {
+class SeatCommandTest : public test::ClientTest {
 protected:
-    test::FakePlatform fake;
-    plat::Desktop desktop{fake.loop, &fake.process};
-    std::unique_ptr<Client> client;
-    std::vector<std::string> otherExit, messageBoxes;
-    int resets = 0;
+    std::vector<std::string>& messageBoxes = fake.boxes;
 
     void SetUp() override {
-        fake.platform.desktop = &desktop;
-        desktop.SetMessageBoxHandler([this](const std::string& text, const std::string&, int) {
-            messageBoxes.push_back(text);
-            return plat::vbOK;
-        });
-        client = std::make_unique<Client>(fake.platform);
-        Client& c = *client;
-        CreateLinkControls(c);
-        MainForm& f = *c.mainForm;
-        for (int v = 1; v <= 3; ++v) {
-            if (!f.Tou.Exists(v)) f.Tou.Load(v);
-            if (!f.Nid.Exists(v)) f.Nid.Load(v);
-            if (!f.Cash.Exists(v)) f.Cash.Load(v);
-            if (!f.Level.Exists(v)) f.Level.Load(v);
-            if (!f.OK.Exists(v)) f.OK.Load(v);
-        }
-        for (int i = 1; i <= 8; ++i)
-            if (!f.AnNiu.Exists(i)) f.AnNiu.Load(i);
-        for (int i = 1; i <= 3; ++i)
-            if (!f.MJ_Image.Exists(i)) f.MJ_Image.Load(i);
-        BuildPictureTables(c);
-        c.seats.Hooks.ShowOtherExit = [this](const std::string& s) { otherExit.push_back(s); };
-        // This fixture's form is not laid out: the table's clears stand in as counted no-ops.
-        c.link.Hooks.ClearTable = [] {};
-        c.link.Hooks.ResetTableView = [] {};
-        c.link.Hooks.ResetGameState = [this] { ++resets; };
         c.table.SeatView[0].Account = "me";
         c.table.SeatView[0].SeatFlag = 4;
+        ArmResetProbe();
     }
+    // The table reset for a hand clears every seat's running score: a mark there shows whether one ran.
+    void ArmResetProbe() { c.table.SeatView[3].ScoreTotal = 77; }
+    int Resets() const { return c.table.SeatView[3].ScoreTotal == 77 ? 0 : 1; }
+    // The notice frmOtherExit while it shows.
+    std::vector<std::string> OtherExit() {
+        FrmOtherExit* x = c.parts.frmOtherExit.get();
+        if (x == nullptr || !x->Loaded() || !x->Visible()) return {};
+        return {x->Label1.Caption()};
+    }
+    // The join set-up placed the seat-shuffle picture (it starts elsewhere).
+    void ArmShuffleProbe() { c.parts.Controls->ImgShuffle.Move(1, 1); }
+    int Placed() const { return c.parts.Controls->ImgShuffle.Left() == 1 ? 0 : 1; }
 
     Client& C() { return *client; }
-    MainForm& F() { return *client->mainForm; }
 
     void Dispatch(const Packet& p) {
         C().link.RecvPacket = p;
@@ -306,7 +290,7 @@ TEST_F(SeatCommandTest, UserInfoPlacesTheSeatByItsValue) {
     // The third arrival fills the table: it is cleared for the first hand.
     EXPECT_EQ(C().link.OthersSeated, 3);
     EXPECT_EQ(C().link.TableReset, -1);
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(Resets(), 1);
     EXPECT_EQ(F().Sysmsg[0].List(0), "游戏将在15秒内开始");
     // A fourth without a seat has no view left: dropped whole.
     const std::string before = C().table.SeatView[1].Account;
@@ -384,8 +368,7 @@ TEST_F(SeatCommandTest, TableStateLeftNamesTheMissingSeats) {
     EXPECT_EQ(C().link.PlayerLeft, -1);
     EXPECT_EQ(F().Sysmsg[0].List(0).rfind("Ntop,Nright,退出了游戏！ ", 0), 0u);
     EXPECT_EQ(F().Sysmsg[1].List(0), "Ntop,Nright,请退出重新开始游戏.");
-    ASSERT_EQ(otherExit.size(), 1u);
-    EXPECT_EQ(otherExit[0], "玩家Ntop,Nright,退出了游戏！游戏结束！");
+    EXPECT_EQ(OtherExit(), std::vector<std::string>{"玩家Ntop,Nright,退出了游戏！游戏结束！"});
     for (int v = 1; v <= 3; ++v)
         EXPECT_EQ(C().table.SeatView[v].Account, "");
     EXPECT_FALSE(TimerBong(C()).Enabled());
@@ -394,7 +377,7 @@ TEST_F(SeatCommandTest, TableStateLeftNamesTheMissingSeats) {
 TEST_F(SeatCommandTest, TableStateLeftEnds) {
     SeatOthers();
     Dispatch(Command(16, 15, 1)); // everybody still there
-    EXPECT_TRUE(otherExit.empty());
+    EXPECT_TRUE(OtherExit().empty());
     // The own seat (4) gone, and also with the higher seat 8.
     DispatchEnds(Command(16, 15 - 4, 1));
     DispatchEnds(Command(16, 15 - 4 - 8, 1));
@@ -430,14 +413,13 @@ TEST_F(SeatCommandTest, TableStateSeatedAndWait) {
     EXPECT_EQ(C().link.JoinPending, -1);
 
     // Wait, while watching: the join is cleared without the shuffle set-up; no wealth factor: ignored.
-    int placed = 0;
-    C().seats.Hooks.PlaceShuffle = [&] { ++placed; };
+    ArmShuffleProbe();
     C().link.Watching = -1;
     Packet w = Command(16, 0, 0);
     PutLE(w, 16, 9, 4);
     Dispatch(w);
     EXPECT_EQ(C().link.JoinPending, 0);
-    EXPECT_EQ(placed, 0);
+    EXPECT_EQ(Placed(), 0);
     EXPECT_EQ(C().link.WealthFactor, 0);
     EXPECT_FALSE(F().lbwealth.Visible());
     // Seated again, not watching, with a factor: the set-up runs and the factor is taken.
@@ -445,7 +427,7 @@ TEST_F(SeatCommandTest, TableStateSeatedAndWait) {
     C().link.JoinPending = -1;
     C().link.WealthFactor = 2;
     Dispatch(w);
-    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(Placed(), 1);
     EXPECT_EQ(C().link.ShufflePending, -1);
     // The countdown sits 200 below the wealth picture, the seconds beside the clock.
     EXPECT_EQ(F().Time_Img.Left(), F().Imgwealth.Left());
@@ -471,12 +453,11 @@ TEST_F(SeatCommandTest, TableStateNoCoinsNotices) {
     // Only others (bits 2 and 1) removed.
     Dispatch(Command(16, 15 - 2 - 1, 3));
     EXPECT_EQ(F().Sysmsg[0].List(0), "玩家Ntop，Nleft金币不够，退出游戏！");
-    EXPECT_TRUE(otherExit.empty());
+    EXPECT_TRUE(OtherExit().empty());
     // Only the own seat removed.
     Dispatch(Command(16, 15 - 4, 3));
     EXPECT_EQ(F().Sysmsg[0].List(0), "me金币不够，退出游戏！");
-    ASSERT_EQ(otherExit.size(), 1u);
-    EXPECT_EQ(otherExit[0], "您的金币不够，请领取低保或充值后继续游戏！");
+    EXPECT_EQ(OtherExit(), std::vector<std::string>{"您的金币不够，请领取低保或充值后继续游戏！"});
     EXPECT_EQ(C().link.PlayerLeft, -1);
     EXPECT_FALSE(TimerBong(C()).Enabled());
     EXPECT_EQ(C().table.SeatView[1].Account, "");
@@ -526,8 +507,7 @@ TEST_F(SeatCommandTest, UserLeftEnds) {
 
 TEST_F(SeatCommandTest, TableClosedNotice) {
     Dispatch(Command(22, 0));
-    ASSERT_EQ(otherExit.size(), 1u);
-    EXPECT_EQ(otherExit[0], "有用户退出，请退出重新开始游戏!");
+    EXPECT_EQ(OtherExit(), std::vector<std::string>{"有用户退出，请退出重新开始游戏!"});
     EXPECT_EQ(C().link.PlayerLeft, -1);
     EXPECT_FALSE(TimerBong(C()).Enabled());
     Packet p = Command(22, 0);
@@ -535,7 +515,7 @@ TEST_F(SeatCommandTest, TableClosedNotice) {
         p[i] = 'a';
     PutText(p, 16, "中");
     Dispatch(p);
-    EXPECT_EQ(otherExit[1], "中" + std::string(198, 'a'));
+    EXPECT_EQ(OtherExit(), std::vector<std::string>{"中" + std::string(198, 'a')});
 }
 
 TEST_F(SeatCommandTest, AHallMessageDuringTheLeaveWaitDoesNoHarm) {
@@ -548,7 +528,8 @@ TEST_F(SeatCommandTest, AHallMessageDuringTheLeaveWaitDoesNoHarm) {
     });
     Dispatch(Command(22, 0));
     EXPECT_EQ(handled, 1);
-    ASSERT_EQ(otherExit.size(), 1u);
+    // The notice was made (the hall's leave takes it down again).
+    EXPECT_NE(c.parts.frmOtherExit, nullptr);
     EXPECT_EQ(C().link.PlayerLeft, -1);
     EXPECT_EQ(C().link.TableReset, 0);
     EXPECT_FALSE(TimerBong(C()).Enabled());
@@ -564,11 +545,11 @@ TEST_F(SeatCommandTest, PlayerReadyMarkersAndTheAllReadyCheck) {
     Dispatch(AccountPacket(23, "top", 1));
     Dispatch(AccountPacket(23, "right", 1));
     // Before the first hand the check never fires.
-    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(Resets(), 0);
     C().link.InGame = 1;
     C().window.AnNiuLocked[2] = false; // as the settlement sheet leaves it
     Dispatch(AccountPacket(23, "ghost", 0));
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(Resets(), 1);
     // The own ready has not gone out: the button still takes the click.
     EXPECT_FALSE(C().window.AnNiuLocked[2]);
     EXPECT_EQ(C().link.TableReset, -1);

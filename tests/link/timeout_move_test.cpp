@@ -18,9 +18,9 @@ class TimeoutToServerTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        CreateLinkControls(c);
         c.link.LoggedIn = -1;
-        c.link.Hooks.KeyDown = [this](int key) { keys.push_back(key); };
+        // No hall to minimise: the boss key shows only on the game window.
+        c.window.HallTitle.clear();
     }
     void Tick(int n = 1) {
         for (int i = 0; i < n; ++i)
@@ -33,7 +33,6 @@ protected:
         DispatchCommand(c, c.link.RecvCommand);
     }
     LoopbackServer server;
-    std::vector<int> keys;
 };
 
 // Command and four arguments of a 272-byte packet.
@@ -49,6 +48,7 @@ TEST_F(TimeoutToServerTest, ThePassThenTheDiscardReachTheServerInThatOrder) {
     Winsock1(c).Connect("127.0.0.1", server.Port());
     ASSERT_TRUE(server.Accept());
     ASSERT_TRUE(fake.loop.RunUntil([&] { return Winsock1(c).State() == plat::WinsockControl::sckConnected; }, 5000));
+    c.link.LoginSentSeq = c.link.ConnectSeq; // as if the login had gone out on this connection
 
     Hand(0, {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x13}, 20);
     c.link.TimeoutLimit = 1; // this time-out is the limit: F1 first, the move all the same
@@ -57,7 +57,7 @@ TEST_F(TimeoutToServerTest, ThePassThenTheDiscardReachTheServerInThatOrder) {
     const int seconds = c.link.Countdown;
     Tick(20 * (seconds + 1));
     EXPECT_EQ(c.link.InputState, 3);
-    EXPECT_EQ(keys, std::vector<int>{112});
+    EXPECT_EQ(F().WindowState(), plat::vbMinimized); // the boss key F1
     EXPECT_EQ(c.table.SeatView[0].ConcealedCount, 13);
     Tick(4);
     const std::vector<std::uint8_t> got = server.Read(2 * 272, 2000);

@@ -5,7 +5,6 @@
 #include "link/receive.h"
 #include "link/scheduler.h"
 #include "link/session_commands.h"
-#include "link/window_hooks.h"
 #include "table/table_fixture.h"
 
 namespace qm::test {
@@ -15,8 +14,6 @@ class WindowCommandTest : public TableTest {
 protected:
     WindowCommandTest() {
         LayOut(c, 1.0f);
-        CreateLinkControls(c);
-        InstallWindowHooks(c);
         c.table.SeatView[0].SeatFlag = 1;
         c.table.SeatView[1].SeatFlag = 8;
         c.table.SeatView[2].SeatFlag = 4;

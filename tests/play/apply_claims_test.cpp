@@ -11,6 +11,7 @@ namespace {
 
 class OwnMeldTest : public CallTest {
 protected:
+    using CallTest::CallTest;
     // Every concealed tile stands at its own slot's place on the hand line.
     void ExpectRunOnItsSlots() {
         const SeatViewRec& sv = c.table.SeatView[0];
@@ -183,6 +184,7 @@ TEST_F(OwnMeldTest, EachConfirmedClaimLaysItsMeldAndClosesUpTheRun) {
 
 class SmallOwnMeldTest : public OwnMeldTest {
 protected:
+    SmallOwnMeldTest() : OwnMeldTest(0.78125f) {}
     void SetUp() override { SetUpTable(0.78125f); }
 };
 

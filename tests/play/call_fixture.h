@@ -13,6 +13,7 @@ namespace qm::test {
 
 class CallTest : public PlayTest {
 protected:
+    using PlayTest::PlayTest;
     // A fresh hand on the table already laid out (the layout runs once per process).
     void NewHand() {
         ClearTable(c);

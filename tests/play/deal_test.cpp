@@ -14,6 +14,7 @@ namespace {
 
 class DealTest : public PlayTest {
 protected:
+    using PlayTest::PlayTest;
     void Give(int view, int count, std::array<Integer, 4> own = {0, 0, 0, 0}) {
         TileArgs a;
         for (int i = 0; i <= 3; ++i)
@@ -173,6 +174,7 @@ struct PoolCase {
 
 class PoolTest : public DealTest, public ::testing::WithParamInterface<PoolCase> {
 protected:
+    PoolTest() : DealTest(GetParam().scale) {}
     void SetUp() override { SetUpTable(GetParam().scale); }
 };
 

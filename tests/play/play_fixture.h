@@ -13,6 +13,7 @@ namespace qm::test {
 
 class PlayTest : public TableTest {
 protected:
+    using TableTest::TableTest;
     void SetUpTable(float scale) {
         LayOut(c, scale);
         ClearTable(c);

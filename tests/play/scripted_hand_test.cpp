@@ -23,7 +23,6 @@ class ScriptedHandTest : public CallTest {
 protected:
     void SetUp() override {
         CallTest::SetUp();
-        CreateLinkControls(c);
         c.link.LoggedIn = -1;
     }
     void Dispatch(Byte cmd, Byte seat, std::array<std::uint16_t, 4> args, std::vector<Byte> body = {}) {

@@ -30,7 +30,7 @@ protected:
         a.Account = "acc" + std::to_string(view);
         a.SeatBit = static_cast<plat::Integer>(seatBit);
         a.View = static_cast<plat::Integer>(view);
-        ASSERT_TRUE(c.seats.Hooks.SetUserinfo(a));
+        ASSERT_TRUE(PropSetUserinfo(c, a));
     }
     Packet ItemPacket(int cmd) {
         Packet p;
@@ -66,7 +66,7 @@ TEST_F(GemboxTest, RefusesAStartWithoutAnAccount) {
 TEST_F(GemboxTest, AFunctionKeyUsesAnItemThroughTheGameConnection) {
     Start();
     Seat(0, 4, "我自己");
-    c.link.Hooks.PropSetKeyDown(114); // F3
+    PropSetKeyDown(c, 114); // F3
     ASSERT_TRUE(PropQueueStep(c));
     ASSERT_EQ(PacketsWaiting(c), 1);
     Packet sent;
@@ -74,9 +74,9 @@ TEST_F(GemboxTest, AFunctionKeyUsesAnItemThroughTheGameConnection) {
     EXPECT_EQ(sent[3], 45);
     EXPECT_EQ(sent[6], 4);
     EXPECT_EQ((sent[8] * 256 + sent[9]) / 8, 0x202);
-    EXPECT_EQ(history, Strings{"使用道具2"});
+    EXPECT_EQ(ChatHistory(), Strings{"使用道具2"});
 
-    c.link.Hooks.PropSetKeyDown(112); // the boss key uses nothing
+    PropSetKeyDown(c, 112); // the boss key uses nothing
     ASSERT_TRUE(PropQueueStep(c));
     EXPECT_EQ(PacketsWaiting(c), 0);
 }
@@ -97,11 +97,11 @@ TEST_F(GemboxTest, ServerNoticesReachTheHistory) {
     Packet p = ItemPacket(44);
     const std::string gbk = plat::Utf8ToGbk("恭喜获得宝石");
     std::copy(gbk.begin(), gbk.end(), p.begin() + 16);
-    c.link.Hooks.RecMsg(p);
+    PropRecMsg(c, p);
     Packet empty = ItemPacket(45);
-    c.link.Hooks.RecMsg(empty);
+    PropRecMsg(c, empty);
     ASSERT_TRUE(PropQueueStep(c));
-    EXPECT_EQ(history, Strings{"恭喜获得宝石"});
+    EXPECT_EQ(ChatHistory(), Strings{"恭喜获得宝石"});
 }
 
 TEST_F(GemboxTest, AnItemScoredHandGoesThroughAChestRoundToTheSheet) {
@@ -117,8 +117,8 @@ TEST_F(GemboxTest, AnItemScoredHandGoesThroughAChestRoundToTheSheet) {
     };
     put(2, 40);  // seat bit 4: view 0
     put(3, -40); // seat bit 8: view 1
-    c.link.Hooks.SetPropScoreReady();
-    c.link.Hooks.RecMsg(score);
+    c.prop.PropScoreReady = plat::VbTrue;
+    PropRecMsg(c, score);
     c.link.SettlementPending = -1;
     c.link.UsePropSettlement = -1;
 
@@ -131,7 +131,7 @@ TEST_F(GemboxTest, AnItemScoredHandGoesThroughAChestRoundToTheSheet) {
 
     ImgProp_Click(c, 1);
     fake.loop.Delay(50 * 21); // the count-up
-    EXPECT_EQ(history.front(), "我自己40金币");
+    EXPECT_EQ(ChatHistory().front(), "我自己40金币");
     EXPECT_EQ(Column(0), (Lines{"      黄  庄", "", "道具奖励+40金币00065535", ""}));
     EXPECT_EQ(Column(5), Lines{"最终分：-40金币"});
     EXPECT_EQ(c.table.Player[0].Coins, 1040);

@@ -17,6 +17,8 @@
 #include "settle/prop_bridge.h"
 #include "settle/prop_chest.h"
 #include "settle/settle_fixture.h"
+#include "settle/score_forms.h"
+#include "window/talk.h"
 
 namespace qm::test {
 
@@ -45,9 +47,6 @@ protected:
         c.window.PropUser = "alice";
         c.window.PropCredential = "pw";
         c.window.PropInitArg = 7;
-        c.link.Hooks.AddChatHistory = [this](const std::string& line) { history.push_back(line); };
-        c.link.Hooks.ShowSettlementSheet = [this] { ++normalSheets; };
-        InstallPropHooks(c);
     }
     ~PropTest() override {
         ctl.reset();
@@ -124,8 +123,27 @@ protected:
     std::unique_ptr<plat::Registry> registry;
     std::unique_ptr<plat::PluginHost> ctlHost;
     std::shared_ptr<plat::PluginObject> ctl;
-    std::vector<std::string> history;
-    int normalSheets = 0;
+    // The rows of the chat history Talk.Text1 (a line of up to 44 columns is one row).
+    std::vector<std::string> ChatHistory() {
+        std::vector<std::string> out;
+        if (!c.small.Talk) return out;
+        for (int i = 0; i < c.small.Talk->Text1.ListCount(); ++i)
+            out.push_back(c.small.Talk->Text1.List(i));
+        return out;
+    }
+    void ClearHistory() {
+        if (c.small.Talk) c.small.Talk->Text1.Clear();
+    }
+    // How often the normal settlement sheet has been shown so far: a sheet showing is counted and put away.
+    int NormalSheets() {
+        ScoreForm* s = c.settle.Score.get();
+        if (s != nullptr && s->Loaded() && s->Visible()) {
+            ++sheetsSeen;
+            s->Hide();
+        }
+        return sheetsSeen;
+    }
+    int sheetsSeen = 0;
     std::size_t recordedBefore = 0;
 };
 

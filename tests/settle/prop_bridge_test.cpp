@@ -1,12 +1,17 @@
 // The item plug-in bridge against the scriptable module: starting (every way it can end), closing, the notices
-// in the history, the ticker and LbProp, the queue the scheduler polls and the settlement that waits for it.
+// in the ChatHistory(), the ticker and LbProp, the queue the scheduler polls and the settlement that waits for it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/core/text.h"
+#include <algorithm>
+
 #include "plugin/prop_fixture.h"
+#include "window/popups.h"
+#include "window/player_card.h"
+#include "link/hall_link.h"
 #include "table/packet.h"
 
 namespace qm::test {
@@ -116,16 +121,15 @@ TEST_F(PropTest, AModuleTheHostRefusesLeavesThePluginToBeTriedAgain) {
     EXPECT_EQ(c.prop.PropState, 1);
 }
 
-TEST_F(PropTest, TheUserInformationCommandStartsThePluginThroughItsHooks) {
+TEST_F(PropTest, TheUserInformationCommandStartsThePlugin) {
     InstallModule();
     Script("Initdll", Variant::Boolean(true));
     Script("GetBaoInfo", Variant::Boolean(false));
     c.window.PropAllowed = 1;
-    EXPECT_TRUE(c.seats.Hooks.PropAllowed());
-    c.seats.Hooks.InitProp();
-    EXPECT_EQ(c.link.Hooks.PropState(), 1);
-    EXPECT_TRUE(c.link.Hooks.PropPolling());
-    EXPECT_TRUE(c.seats.Hooks.PropObjectExists());
+    InitProp(c);
+    EXPECT_EQ(c.prop.PropState, 1);
+    EXPECT_NE(c.prop.PropPolling, 0);
+    EXPECT_NE(c.prop.PropPlugin, nullptr);
 
     Script("SetUserinfo", Variant::Boolean(false));
     SetUserinfoArgs args;
@@ -135,7 +139,7 @@ TEST_F(PropTest, TheUserInformationCommandStartsThePluginThroughItsHooks) {
     args.View = 2;
     args.HasCredit = true;
     args.Sex = 1;
-    EXPECT_FALSE(c.seats.Hooks.SetUserinfo(args));
+    EXPECT_FALSE(PropSetUserinfo(c, args));
     EXPECT_EQ(
         CallsOf("SetUserinfo").at(0),
         "SetUserinfo(String \"东家\", String \"east\", Integer 4, Integer 2, Boolean True, Integer 1, String \"\", "
@@ -186,8 +190,14 @@ TEST_F(PropTest, MessagesGoWholeToTheHistoryAndCutToTheTicker) {
     for (int i = 0; i < 60; ++i)
         text += (i % 2 ? "宝" : "a");
     std::string arg = text;
+    f.Sysmsg[0].Clear();
+    f.Sysmsg[1].Clear();
     PropMessage(c, arg);
-    EXPECT_EQ(history, Strings{text});
+    // Whole in the history, in two rows of 44 columns (the second row takes the character that did not fit).
+    const Strings rows = ChatHistory();
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_FALSE(rows[1].empty());
+    EXPECT_EQ(rows[0] + (rows[1][0] == ' ' ? rows[1].substr(1) : rows[1]), text);
     EXPECT_EQ(arg, plat::Left(text, 45)) << "the caller's text is cut too";
     EXPECT_EQ(ListLines(f.Sysmsg[0]), Strings{plat::Left(text, 45)});
     EXPECT_EQ(f.Sysmsg[1].ListCount(), 0);
@@ -263,10 +273,22 @@ TEST_F(PropTest, ClearingTheShowRunsOncePerHand) {
 
 TEST_F(PropTest, QueueEntriesActByTheirKind) {
     StartPlugin(false);
-    int clicked = -1, hovered = -1, key = -1;
-    c.link.Hooks.SeatClick = [&](int v) { clicked = v; };
-    c.link.Hooks.SeatHover = [&](int v) { hovered = v; };
-    c.link.Hooks.KeyDown = [&](int k) { key = k; };
+    // A seat click puts the whisper to that seat in the chat box; a hover shows that seat's card; a key reaches
+    // the plug-in as the table's own key press does.
+    auto clickedView = [&] {
+        for (int v = 1; v <= 3; ++v)
+            if (f.Chat.Text() == "你对" + c.table.Player[v].Nickname + "说 ：") return v;
+        return -1;
+    };
+    auto hoveredView = [&] {
+        InformationForm* card = c.small.Information.get();
+        if (card == nullptr || !card->Loaded() || !card->Visible()) return -1;
+        for (int v = 0; v <= 3; ++v)
+            if (card->Inf[0].Caption() == c.table.Player[v].Nickname) return v;
+        return -1;
+    };
+    // A key press on the table ends a half-typed Alt+C.
+    auto keyPressed = [&] { return c.window.AltCState[0] == 0; };
     c.link.SessionCode[0] = 0xAB;
     c.link.SessionCode[1] = 0xCD;
     VariantArray packet(VariantType::Byte, 0, 272);
@@ -298,8 +320,11 @@ TEST_F(PropTest, QueueEntriesActByTheirKind) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        clicked = hovered = key = -1;
-        history.clear();
+        f.Chat.SetText("");
+        c.window.WhisperPrefix.clear();
+        UnloadPopup(c, Popup::Information);
+        c.window.AltCState[0] = 1;
+        ClearHistory();
         f.LbProp.SetVisible(false);
         ResetRings(c);
         std::vector<std::pair<int, Variant>> writes = {{1, Variant::String(k.notice)},
@@ -311,12 +336,12 @@ TEST_F(PropTest, QueueEntriesActByTheirKind) {
         Script("GetSendBuff", Variant(), writes);
 
         EXPECT_TRUE(PropQueueStep(c));
-        EXPECT_EQ(clicked, k.clicked);
-        EXPECT_EQ(hovered, k.hovered);
-        EXPECT_EQ(key, k.key);
+        EXPECT_EQ(clickedView(), k.clicked);
+        EXPECT_EQ(hoveredView(), k.hovered);
+        EXPECT_EQ(keyPressed(), k.key != -1);
         EXPECT_EQ(PacketsWaiting(c), k.queued);
         EXPECT_EQ(f.LbProp.Visible(), k.label);
-        EXPECT_EQ(history.size(), k.kind == 0 ? 1u : 0u);
+        EXPECT_EQ(ChatHistory().size(), k.kind == 0 ? 1u : 0u);
         EXPECT_EQ(c.prop.PropNotice.empty(), k.notice.empty() || k.kind == 0 || k.label);
         if (k.queued) {
             Packet sent;
@@ -339,7 +364,10 @@ TEST_F(PropTest, TheQueueIsTakenAtMostALimitPerTickAndStopsWhenThePluginCloses) 
     // An entry whose handling closes the plug-in ends the tick before the next entry.
     Script("CheckSendBuff", Variant::Integer(3));
     Script("InitExit", Variant());
-    c.link.Hooks.KeyDown = [&](int) { CloseProp(c, 0); };
+    // The boss key among them: the hall, told to minimise, takes the client back from the table at once.
+    fake.hallReacts = [&](unsigned msg, long w) {
+        if (msg == plat::win::WM_SYSCOMMAND && w == plat::win::SC_MINIMIZE) HallWndProc(c, HallMsgLeave, 0, 0);
+    };
     Script("GetSendBuff", Variant(), {{3, Variant::Integer(4)}, {1, Variant::String("112")}});
     const std::size_t before = CallsOf("GetSendBuff").size();
     EXPECT_FALSE(PropQueueStep(c));
@@ -364,7 +392,7 @@ TEST_F(PropTest, TheSettlementWaitsUntilThePluginHasItsFigures) {
     Script("GetScoreInfo", Variant::Integer(0));
     EXPECT_TRUE(SettlementStep(c));
     EXPECT_EQ(c.link.SettlementPending, -1) << "asked again next tick";
-    EXPECT_EQ(normalSheets, 0);
+    EXPECT_EQ(NormalSheets(), 0);
 
     VariantArray lines(VariantType::String, 0, 4), scores(VariantType::Double, 0, 4);
     VariantArray chest(VariantType::String, 0, 2, 0, 4);
@@ -378,25 +406,27 @@ TEST_F(PropTest, TheSettlementWaitsUntilThePluginHasItsFigures) {
     EXPECT_EQ(c.link.SettlementPending, 0);
     EXPECT_EQ(c.prop.PropScoreReady, 0);
     EXPECT_EQ(c.link.ChestPicked, 0);
-    EXPECT_EQ(c.settle.PropLines[2], "道具+5金币00065535");
-    EXPECT_EQ(c.settle.PropScore[2], 5);
+    // The sheet shows the plug-in's line (its colour taken off) and counts its coins.
+    const Lines column = ListLines(Score().State[2]);
+    EXPECT_NE(std::find(column.begin(), column.end(), "道具+5金币"), column.end());
+    EXPECT_EQ(c.link.SessionScore[2], 5);
     EXPECT_EQ(c.prop.ChestData(0, 2), "对家");
-    EXPECT_EQ(normalSheets, 1) << "no chests offered: the sheet at once";
+    EXPECT_EQ(NormalSheets(), 1) << "no chests offered: the sheet at once";
     EXPECT_EQ(CallsOf("InitShowNext"), Strings{"InitShowNext(Boolean False)"});
 }
 
 TEST_F(PropTest, TheSettlementShowsAtOnceWithoutFiguresOrWithoutThePlugin) {
     c.link.SettlementPending = -1;
     EXPECT_FALSE(SettlementStep(c)) << "the plug-in is gone: the tick ends after the sheet";
-    EXPECT_EQ(normalSheets, 1);
+    EXPECT_EQ(NormalSheets(), 1);
     EXPECT_TRUE(SettlementStep(c)) << "nothing waits";
-    EXPECT_EQ(normalSheets, 1);
+    EXPECT_EQ(NormalSheets(), 1);
 
     StartPlugin(false);
     Script("InitShowNext", Variant());
     c.link.SettlementPending = -1;
     EXPECT_TRUE(SettlementStep(c));
-    EXPECT_EQ(normalSheets, 2);
+    EXPECT_EQ(NormalSheets(), 2);
     EXPECT_TRUE(CallsOf("GetScoreInfo").empty());
 }
 

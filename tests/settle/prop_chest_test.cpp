@@ -47,7 +47,7 @@ protected:
 
 TEST_F(ChestTest, ARoundWithoutSeatsShowsTheSettlementAtOnce) {
     StartChestRound(c);
-    EXPECT_EQ(normalSheets, 1);
+    EXPECT_EQ(NormalSheets(), 1);
     EXPECT_EQ(CallsOf("InitShowNext"), Strings{"InitShowNext(Boolean False)"});
     EXPECT_TRUE(VisibleChests().empty());
     EXPECT_EQ(c.link.ChestActive, 0);
@@ -92,18 +92,19 @@ TEST_F(ChestTest, TheOwnSeatPicksAChestAndItsCoinsCountUp) {
         captions.push_back(f.LbProp.Caption());
     }
     EXPECT_EQ(captions, (Strings{"我  0金币", "我 25金币", "我 50金币"}));
-    EXPECT_EQ(normalSheets, 0);
+    EXPECT_EQ(NormalSheets(), 0);
     Tick();
     EXPECT_EQ(f.LbProp.Caption(), "我100金币");
-    EXPECT_EQ(history, Strings{"我100金币"});
-    EXPECT_EQ(ListLines(f.Sysmsg[0]), Strings{"我100金币"});
+    EXPECT_EQ(ChatHistory(), Strings{"我100金币"});
+    // The sheet that follows puts its own line in the ticker.
+    EXPECT_EQ(ListLines(f.Sysmsg[0]), Strings{"请点击【继续】按钮继续游戏！"});
     EXPECT_FALSE(Timer().Enabled());
     EXPECT_EQ(c.prop.RewardRunning, 0);
     EXPECT_TRUE(Chest(3).Visible()) << "the prize stays at the seat";
     EXPECT_EQ(Chest(3).Left(), 0);
     EXPECT_EQ(Chest(3).Top(), 600);
     EXPECT_EQ(Chest(3).Width(), 40);
-    EXPECT_EQ(normalSheets, 1);
+    EXPECT_EQ(NormalSheets(), 1);
     EXPECT_EQ(CallsOf("ShowGif").back(), "ShowGif(Integer 1, Boolean False)");
     EXPECT_EQ(CallsOf("InitShowNext"), Strings{"InitShowNext(Boolean False)"});
     EXPECT_FALSE(f.LbProp.Visible());
@@ -126,14 +127,15 @@ TEST_F(ChestTest, OtherSeatsGetRandomChestsOfTheirOwnGroups) {
     EXPECT_FALSE(ChestOwnTakesPart(c));
 
     c.link.ChestActive = 0;
-    c.link.Hooks.OpenChests(-1);
+    Integer others = -1;
+    OpenChests(c, others);
     EXPECT_TRUE(VisibleChests().empty());
     // Two lines for the coins, two further items: 4 lines of 30.
     EXPECT_EQ(f.LbProp.Height(), 120);
     for (int i = 0; i < 4; ++i)
         Tick();
     EXPECT_EQ(f.LbProp.Caption(), "左家20金币\r\n右家得到宝石\r\n右家得到金条");
-    EXPECT_EQ(history, (Strings{"左家20金币", "右家得到宝石", "右家得到金条"}));
+    EXPECT_EQ(ChatHistory(), (Strings{"左家20金币", "右家得到宝石", "右家得到金条"}));
     EXPECT_EQ(VisibleChests(), (std::vector<int>{2, 7}));
     EXPECT_EQ(Chest(2).Left(), 10);
     EXPECT_EQ(Chest(2).Top(), 500);
@@ -160,7 +162,7 @@ TEST_F(ChestTest, ClosingWhileAChestSlidesEndsTheRoundWithoutTouchingItsPictures
     EXPECT_FALSE(Timer().Enabled());
     EXPECT_EQ(PropControlsOf(c)->ImgProp.Indices(), std::vector<int>{0});
     fake.loop.Delay(1000);
-    EXPECT_EQ(normalSheets, 0);
+    EXPECT_EQ(NormalSheets(), 0);
 }
 
 TEST_F(ChestTest, ClosingDuringTheCountUpStopsIt) {
@@ -171,8 +173,8 @@ TEST_F(ChestTest, ClosingDuringTheCountUpStopsIt) {
     Tick();
     CloseProp(c, 0);
     fake.loop.Delay(1000);
-    EXPECT_EQ(normalSheets, 0) << "no sheet follows for that hand";
-    EXPECT_TRUE(history.empty());
+    EXPECT_EQ(NormalSheets(), 0) << "no sheet follows for that hand";
+    EXPECT_TRUE(ChatHistory().empty());
 }
 
 TEST_F(ChestTest, AClickOutsideARoundRemovesTheChestPictures) {
@@ -251,7 +253,7 @@ TEST_F(PropSheetTest, TheSheetHoldsThePluginBlockAndStartsTheCountdown) {
     EXPECT_EQ(f.Number.ForeColor(), 65280);
     EXPECT_TRUE(f.Number.Visible());
     EXPECT_TRUE(f.Time_Img.Visible());
-    EXPECT_EQ(normalSheets, 0);
+    EXPECT_EQ(NormalSheets(), 1) << "one sheet: the plug-in's";
 }
 
 TEST_F(PropSheetTest, BossKeyWatchingAndAPendingCloseChangeOnlyTheirPart) {

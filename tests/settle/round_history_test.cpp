@@ -208,8 +208,6 @@ TEST_F(RoundHistoryTest, SelectionAndScrollFollowInEveryList) {
 }
 
 TEST_F(RoundHistoryTest, LeavingTheTableDeletesTheFileAndEmptiesTheBoard) {
-    CreateLinkControls(c);
-    c.link.Hooks.ClearWindowForHall = [this] { ClearRoundBoards(c); };
     SettleHand(1, 300);
     SettleHand(2, 30);
     ASSERT_TRUE(std::filesystem::exists(History()));

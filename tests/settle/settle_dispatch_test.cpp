@@ -88,7 +88,6 @@ TEST_F(SettleDispatchTest, FourthSettlementPacketShowsTheSheet) {
 
 // The hand result of a seat empties that seat's two lists of the previous sheet.
 TEST_F(SettleDispatchTest, HandResultClearsTheSeatsLists) {
-    InstallSettleHooks(c);
     c.table.SeatView[0].SeatFlag = 1;
     for (int j = 0; j <= 7; ++j)
         Score().State[j].AddItem("旧");

@@ -5,7 +5,11 @@
 
 #include "settle/settle_state.h"
 #include "settle_fixture.h"
-#include "table/client_fixture.h"
+#include "window/huifu.h"
+#include "window/player_card.h"
+#include "window/talk.h"
+#include "support/scripted_plugin.h"
+#include "support/test_client.h"
 
 namespace qm::test {
 namespace {
@@ -234,16 +238,14 @@ TEST_F(ShowSettlementTest, PluginItemsColourTheColumnAndAddTheirCoins) {
 }
 
 TEST_F(ShowSettlementTest, PluginSettlePhaseAfterTheSheet) {
-    int closed = 0;
-    c.link.Hooks.CloseProp = [&](int mode) { closed += mode == 0 ? 1 : 100; };
-    c.link.Hooks.PropState = [] { return 1; };
+    ScriptedPlugin plugin(c, folder);
     Settle();
     EXPECT_EQ(c.link.PropSettlePhase, 2);
-    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(plugin.CallsOf("InitExit").empty());
     c.link.ClosePropAfterSettle = -1;
     Settle();
     EXPECT_EQ(c.link.PropSettlePhase, 0);
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(plugin.CallsOf("InitExit"), std::vector<std::string>{"InitExit(Integer 0)"});
 }
 
 TEST_F(ShowSettlementTest, CloseButtonAndBossKey) {
@@ -252,15 +254,19 @@ TEST_F(ShowSettlementTest, CloseButtonAndBossKey) {
     fake.desktop.ClickControl(Score().Image1);
     EXPECT_FALSE(Score().Visible());
 
-    int unloaded = 0;
-    c.settle.UnloadChatWindows = [&] { ++unloaded; };
+    // The chat history, the quick phrases and a player card are open.
+    TalkWindow(c).Show();
+    HuifuWindow(c).Show();
+    InformationWindow(c).Show();
     f.Show();
     Score().Show();
     fake.desktop.Activate(&Score());
     fake.desktop.KeyDown(112);
     EXPECT_EQ(Score().WindowState(), plat::vbMinimized);
     EXPECT_EQ(f.WindowState(), plat::vbMinimized);
-    EXPECT_EQ(unloaded, 1);
+    EXPECT_FALSE(TalkWindow(c).Loaded());
+    EXPECT_FALSE(HuifuWindow(c).Loaded());
+    EXPECT_FALSE(InformationWindow(c).Loaded());
 }
 
 } // namespace
@@ -269,10 +275,10 @@ TEST_F(ShowSettlementTest, CloseButtonAndBossKey) {
 namespace qm::test {
 namespace {
 
-// Without a desktop (state-only tests of other folders) the sheet has no window, but the hand still counts.
-class HeadlessSettlementTest : public ClientTest {};
+// A hand settled on a table nobody laid out for it still counts.
+class BareSettlementTest : public ClientTest {};
 
-TEST_F(HeadlessSettlementTest, StatisticsWithoutWindows) {
+TEST_F(BareSettlementTest, StatisticsOfTheHand) {
     c.link.RoundScore[2] = 50;
     c.table.Winner = -1;
     BuildSettlementText(c);
@@ -283,7 +289,8 @@ TEST_F(HeadlessSettlementTest, StatisticsWithoutWindows) {
     EXPECT_EQ(c.link.SessionScore[2], 50);
     EXPECT_EQ(c.table.Winner, 2);
     EXPECT_TRUE(c.link.ReadyTimerOn);
-    EXPECT_EQ(ScoreWindow(c), nullptr);
+    ASSERT_NE(ScoreWindow(c), nullptr);
+    EXPECT_TRUE(ScoreWindow(c)->Visible());
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/form.h"
 #include "table/bubbles.h"
-#include "table/client_fixture.h"
+#include "support/test_client.h"
 #include "table/design_pictures.h"
 #include "table/pictures.h"
 
@@ -17,15 +17,8 @@ namespace {
 constexpr float kTw = 15.0f;
 constexpr float kGameLeft = 1500, kGameTop = 750;
 
-class BubbleTest : public ::testing::Test {
+class BubbleTest : public test::ClientTest {
 protected:
-    test::FakePlatform fake;
-    std::unique_ptr<plat::Desktop> desktop = std::make_unique<plat::Desktop>(fake.loop, &fake.process);
-    std::unique_ptr<Client> client = [this] {
-        fake.platform.desktop = desktop.get();
-        return std::make_unique<Client>(fake.platform);
-    }();
-    Client& c = *client;
 
     void SetUp() override { c.mainForm->Move(kGameLeft, kGameTop); }
 
@@ -40,7 +33,7 @@ protected:
     }
     int LoadedWithTag(const std::string& tag) const {
         int n = 0;
-        for (plat::Form* f : desktop->Forms())
+        for (plat::Form* f : fake.desktop.Forms())
             if (f->Tag() == tag) ++n;
         return n;
     }

@@ -8,7 +8,7 @@
 
 #include "platform/core/timer.h"
 #include "platform/ui/desktop.h"
-#include "table/client_fixture.h"
+#include "support/test_client.h"
 #include "table/tile_flight.h"
 
 namespace qm {
@@ -16,20 +16,12 @@ namespace {
 
 using Pos = std::pair<float, float>;
 
-class FlightTest : public ::testing::Test {
+class FlightTest : public test::ClientTest {
 protected:
-    test::FakePlatform fake;
-    plat::Desktop desktop{fake.loop, &fake.process};
-    std::unique_ptr<Client> client;
     std::vector<Pos> frames; // the flying tile's place at every pump
     static constexpr int kTile = 5;
 
     void SetUp() override {
-        fake.platform.desktop = &desktop;
-        client = std::make_unique<Client>(fake.platform);
-        auto& tiles = client->mainForm->MJ_Image;
-        for (int i = 1; i <= 8; ++i)
-            tiles.Load(i);
         fake.loop.SetRepaintHook([this] {
             auto& t = client->mainForm->MJ_Image[kTile];
             frames.emplace_back(t.Left(), t.Top());
@@ -147,7 +139,8 @@ TEST_F(FlightTest, OtherViewsAndMissingPicturesAreRunTimeErrors) {
         client->table.FlyPath[view] = FlyPathRec{0, 0, 0, 0, 0, 300, 400, 310, 340};
     for (int view : {0, 4, -1})
         EXPECT_THROW(FlyTile(*client, static_cast<Integer>(view), kTile), plat::RuntimeError) << "view " << view;
-    EXPECT_THROW(FlyTile(*client, 1, 99), plat::RuntimeError);
+    const int missing = client->mainForm->MJ_Image.Indices().back() + 1;
+    EXPECT_THROW(FlyTile(*client, 1, static_cast<Integer>(missing)), plat::RuntimeError);
 }
 
 class DelayTest : public test::ClientTest {};

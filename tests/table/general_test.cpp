@@ -7,7 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/form.h"
-#include "table/client_fixture.h"
+#include "support/test_client.h"
 #include "table/general.h"
 
 namespace qm {
@@ -49,7 +49,7 @@ TEST(WrapLinesTest, LongChatLineAtTheCallersWidth) {
 }
 
 TEST(AddWrappedTest, AddsTheLinesAtTheEndOfTheList) {
-    test::FakePlatform fake;
+    test::TestPlatform fake;
     plat::Desktop desktop{fake.loop, &fake.process};
     plat::Form talk(desktop, "Talk");
     plat::ListBox list(talk, "Text1");

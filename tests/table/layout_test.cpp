@@ -135,8 +135,9 @@ TEST_P(LayoutTest, CountdownFollowsTheDealerPlate) {
 
 // The values the small layout keeps with their fractions.
 TEST(SmallLayoutTest, KeepsFractions) {
-    TablePlatform fake;
+    TestPlatform fake;
     auto client = std::make_unique<Client>(fake.platform);
+    LoadLikeTheProgram(*client, fake, 800, 600);
     LayOut(*client, kSmall);
     MainForm& f = *client->mainForm;
     ExpectGeo({
@@ -159,8 +160,9 @@ TEST(SmallLayoutTest, KeepsFractions) {
 }
 
 TEST(FullLayoutTest, SpotValues) {
-    TablePlatform fake;
+    TestPlatform fake;
     auto client = std::make_unique<Client>(fake.platform);
+    LoadLikeTheProgram(*client, fake);
     LayOut(*client, 1.0f);
     MainForm& f = *client->mainForm;
     ExpectGeo({
@@ -306,7 +308,7 @@ TEST_P(LayoutTest, GivesPicturesAndStartValues) {
 }
 
 TEST(LayoutStartValuesTest, ClearsTheFlagsItOwns) {
-    TablePlatform fake;
+    TestPlatform fake;
     auto client = std::make_unique<Client>(fake.platform);
     Client& c = *client;
     c.link.JoinPending = 0;
@@ -318,7 +320,7 @@ TEST(LayoutStartValuesTest, ClearsTheFlagsItOwns) {
         c.link.SeatWealthFactor[v] = 5;
     c.window.AnNiuHover[4] = true;
     c.window.AnNiuLocked[7] = true;
-    LayOut(c, 1.0f);
+    LoadLikeTheProgram(c, fake);
     EXPECT_EQ(c.link.JoinPending, -1);
     EXPECT_EQ(c.link.SeatDrawPending, 0);
     EXPECT_EQ(c.link.HandInProgress, 0);

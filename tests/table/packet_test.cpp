@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/text.h"
-#include "table/client_fixture.h"
+#include "support/test_client.h"
 #include "table/packet.h"
 #include "table/tiles.h"
 

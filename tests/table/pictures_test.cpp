@@ -9,7 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/form.h"
-#include "table/client_fixture.h"
+#include "support/test_client.h"
 #include "table/pictures.h"
 #include "table/tiles.h"
 
@@ -160,17 +160,7 @@ TEST_F(LoadGifResourceTest, TwoLoadsInTheSameMillisecondBothSucceed) {
     EXPECT_TRUE(SamePixels(box.Picture(), DecodeResourcePicture(202, "GIF")));
 }
 
-class ShowTileFaceTest : public ::testing::Test {
-protected:
-    test::FakePlatform fake;
-    std::unique_ptr<plat::Desktop> desktop = std::make_unique<plat::Desktop>(fake.loop, &fake.process);
-    std::unique_ptr<Client> client = [this] {
-        fake.platform.desktop = desktop.get();
-        return std::make_unique<Client>(fake.platform);
-    }();
-    Client& c = *client;
-    void SetUp() override { BuildPictureTables(c); }
-};
+class ShowTileFaceTest : public test::ClientTest {};
 
 TEST_F(ShowTileFaceTest, FaceIndexPicksTheResourceOfItsSet) {
     plat::Image& tile = c.mainForm->MJ_Image[0];
@@ -216,7 +206,8 @@ TEST_F(ShowTileFaceTest, AFaceThatFailsToLoadStillShowsThePicture) {
 TEST_F(ShowTileFaceTest, FaceOrImageOutOfRangeIsARunTimeError) {
     EXPECT_THROW(ShowTileFace(c, 0, 180), plat::RuntimeError);
     EXPECT_THROW(ShowTileFace(c, 0, -1), plat::RuntimeError);
-    EXPECT_THROW(ShowTileFace(c, 135, 0), plat::RuntimeError); // not loaded before the layout runs
+    const int missing = c.mainForm->MJ_Image.Indices().back() + 1; // beyond what the layout loaded
+    EXPECT_THROW(ShowTileFace(c, static_cast<Integer>(missing), 0), plat::RuntimeError);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 #include "platform/core/temp_dir.h"
 #include "platform/io/sound.h"
-#include "table/client_fixture.h"
+#include "support/test_client.h"
 #include "table/sound.h"
 
 namespace qm {
@@ -51,7 +51,7 @@ void WriteWav(const fs::path& path, int channels) {
 class SoundTest : public ::testing::Test {
 protected:
     qmtest::TempDir dir;
-    test::FakePlatform fake;
+    test::TestPlatform fake;
     plat::RecordingSoundSystem system;
     std::unique_ptr<Client> client = [this] {
         fake.platform.sound = &system;

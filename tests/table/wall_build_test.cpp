@@ -88,6 +88,7 @@ TEST_P(WallBuildTest, BuildsAllSidesOneStackAtATime) {
             for (int side = 0; side <= 3; ++side)
                 secondStackEarly |= f.MJ_Image[34 * side + 4].Visible();
     });
+    fake.hall.reset(); // no hall window: nothing is posted, the wall still stands
     c.table.KongDraws = 3;
     c.table.SingleDealCount = 5;
     c.table.IndicatorShown = -1;

@@ -9,6 +9,7 @@ namespace {
 
 class WatchDiscardTest : public WatchTest {
 protected:
+    using WatchTest::WatchTest;
     // A face-down run of n tiles for a seat on pictures 40 + slot (the watched seat: the given codes).
     void HiddenRun(int view, int n) {
         std::vector<Integer> codes(static_cast<std::size_t>(n), 0);
@@ -62,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Views, PoolStepTest,
 
 class SmallScreenDiscardTest : public WatchDiscardTest {
 protected:
+    SmallScreenDiscardTest() : WatchDiscardTest(0.78125f) {}
     float Scale() const override { return 0.78125f; }
 };
 

@@ -23,7 +23,7 @@ TEST_F(WatchTest, AWatchedTableInMidPlayRendersAndRoutesThroughTheDispatchersCal
             for (int i = 0; i <= 3; ++i)
                 a[i] = r[i];
             // The dispatcher's call: the watcher procedures are linked in and reached without a hook.
-            CallWatchGiveTiles(c, SeatOfView(v), 4, a);
+            WatchGiveTiles(c, SeatOfView(v), 4, a);
         }
     for (int v : {0, 3, 2, 1})
         Give(v, 1, {0, 0, 0, 0x29});
@@ -32,20 +32,20 @@ TEST_F(WatchTest, AWatchedTableInMidPlayRendersAndRoutesThroughTheDispatchersCal
     for (int n = 0; n < 9; ++n)
         for (int v : {1, 2, 3}) {
             Give(v, 1);
-            CallWatchShowDiscard(c, SeatOfView(v), pool[n], c.table.LastTileImage);
+            WatchShowDiscard(c, SeatOfView(v), pool[n], c.table.LastTileImage);
         }
     EXPECT_EQ(c.table.LastTile, 0x88);
     CallTiles peng;
     peng[0] = peng[1] = peng[2] = 0x88;
     c.table.SeatView[1].Slot[c.table.SeatView[1].FirstConcealed].TileCode = 0x88;
-    CallWatchShowCall(c, OpPeng, SeatOfView(1), peng);
+    WatchShowCall(c, OpPeng, SeatOfView(1), peng);
     EXPECT_EQ(c.table.SeatView[1].MeldEnd, 7);
     Call(0, OpConcealedKong, 0x47, 0x47, 0x47);
     Give(0, 1, {0, 0, 0, 0x24});
-    CallWatchShowDiscard(c, SeatOfView(0), 0x11, c.table.LastTileImage);
+    WatchShowDiscard(c, SeatOfView(0), 0x11, c.table.LastTileImage);
     DiscardInPlay(3, c.table.LastTileImage, 0x88);
     Give(3, 1);
-    CallWatchShowDiscard(c, SeatOfView(3), 0x87, c.table.LastTileImage);
+    WatchShowDiscard(c, SeatOfView(3), 0x87, c.table.LastTileImage);
     Call(0, OpChi, 0x85, 0x86, 0x87);
     EXPECT_EQ(c.table.SeatView[0].MeldEnd, 9);
 

@@ -7,7 +7,16 @@
 #include <array>
 #include <vector>
 
-#include "link/play_calls.h"
+#include "play/calls.h"
+#include "play/deal.h"
+#include "play/discard.h"
+#include "play/reveal.h"
+#include "play/timeout_move.h"
+#include "settle/prop_bridge.h"
+#include "settle/settlement.h"
+#include "watch/watch_call.h"
+#include "watch/watch_deal.h"
+#include "watch/watch_discard.h"
 #include "play/play_fixture.h"
 #include "watch/watch_call.h"
 #include "watch/watch_deal.h"
@@ -18,6 +27,7 @@ namespace qm::test {
 
 class WatchTest : public PlayTest {
 protected:
+    using PlayTest::PlayTest;
     // The table's scale: 1 for 1024 x 768, 0.78125 for an 800 x 600 screen.
     virtual float Scale() const { return 1.0f; }
     void SetUp() override {

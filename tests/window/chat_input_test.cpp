@@ -2,6 +2,7 @@
 // that drops the prefix whole, and the chat-history window.
 #include "small_window_fixture.h"
 #include "window/chat_input.h"
+#include "window/main_window.h"
 #include "window/popups.h"
 #include "window/talk.h"
 
@@ -174,13 +175,13 @@ TEST_F(ChatInputTest, HistoryIsEmptiedAtTheKeyPressThatFindsItFull) {
 
 TEST_F(ChatInputTest, HistoryButtonShowsAndHidesTalk) {
     Lbchat_Click(c);
-    ASSERT_TRUE(IsVisible(c, Popup::Talk));
+    ASSERT_TRUE(PopupVisible(c, Popup::Talk));
     TalkForm& t = TalkWindow(c);
     EXPECT_TRUE(t.Topmost());
     EXPECT_FLOAT_EQ(t.Top(), f.Top() + f.Pic1.Top() + 0.66f * f.Pic1.Height());
     EXPECT_FLOAT_EQ(t.Left(), f.Left() + f.Pic1.Left() + 0.3f * f.Pic1.Width());
     Lbchat_Click(c);
-    EXPECT_FALSE(IsVisible(c, Popup::Talk));
+    EXPECT_FALSE(PopupVisible(c, Popup::Talk));
     c.window.ScaleY = 0.78125f;
     Lbchat_Click(c);
     EXPECT_FLOAT_EQ(t.Top(), f.Top() + f.Pic1.Top() + 0.6f * f.Height());
@@ -204,20 +205,18 @@ TEST_F(ChatInputTest, TalkHidesOnItsLabelAndOnAltThenC) {
 
 TEST_F(ChatInputTest, LeavingTheTableEmptiesTheHistory) {
     History().AddItem("旧话");
-    ASSERT_TRUE(c.link.Hooks.ClearWindowForHall);
-    c.link.Hooks.ClearWindowForHall();
+    ClearMainWindowForHall(c);
     EXPECT_EQ(History().ListCount(), 0);
 }
 
 TEST_F(ChatInputTest, ReceivedLinesWrapIntoTheHistory) {
-    ASSERT_TRUE(c.link.Hooks.AddChatHistory);
     std::string line;
     for (int i = 0; i < 30; ++i)
         line += "字"; // 60 columns: two rows of 44
-    c.link.Hooks.AddChatHistory(line);
+    AddChatHistoryLine(c, line);
     EXPECT_EQ(History().ListCount(), 2);
     for (int i = 0; i < 40; ++i)
-        c.link.Hooks.AddChatHistory("x");
+        AddChatHistoryLine(c, "x");
     // The newest row is in view.
     EXPECT_GT(History().TopIndex(), 0);
     EXPECT_GE(History().TopIndex() + History().VisibleRows(), History().ListCount());

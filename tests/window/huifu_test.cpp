@@ -156,11 +156,10 @@ TEST_F(HuifuTest, HoverLoadsTheSecondPictureOnce) {
 
 TEST_F(HuifuTest, ReceiveSideReadsThePhrasesBack) {
     WritePhrases({{"num", "1"}, {"1", "自定义"}});
-    ASSERT_TRUE(c.link.Hooks.QuickPhrase);
-    EXPECT_EQ(c.link.Hooks.QuickPhrase(1, 0), "自定义");
-    EXPECT_EQ(c.link.Hooks.QuickPhrase(2, 13), "还玩吗?别过话!");
-    EXPECT_EQ(c.link.Hooks.QuickPhrase(2, 14), "");
-    EXPECT_EQ(c.link.Hooks.QuickPhrase(1, -1), "");
+    EXPECT_EQ(QuickPhraseText(c, 1, 0), "自定义");
+    EXPECT_EQ(QuickPhraseText(c, 2, 13), "还玩吗?别过话!");
+    EXPECT_EQ(QuickPhraseText(c, 2, 14), "");
+    EXPECT_EQ(QuickPhraseText(c, 1, -1), "");
 }
 
 TEST_F(HuifuTest, UnloadedWindowReadsChatTxtAgain) {
@@ -169,7 +168,7 @@ TEST_F(HuifuTest, UnloadedWindowReadsChatTxtAgain) {
     WritePhrases({{"num", "2"}, {"2", "新"}});
     H().Hide();
     EXPECT_EQ(H().List1.ListCount(), 1);
-    UnloadWindow(c, Popup::huifu);
+    UnloadPopup(c, Popup::huifu);
     H().EnsureLoaded();
     EXPECT_EQ(H().List1.ListCount(), 2);
     EXPECT_EQ(H().List1.List(1), "新");

@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         OpenHall();
         ASSERT_TRUE(Start({"me$pw$127.0.0.1$9$room$3$"}));
-        propState = 1;
+        ActivatePlugin();
         fake.random.Script({0.7, 0.7, 0.7, 0.7});
     }
 };
@@ -39,10 +39,10 @@ TEST_F(KeysTest, BossKeyByHandler) {
         C().link.TurnLimit = 8;
         ToggleExitWindow(C());
         ASSERT_TRUE(ExitWindowVisible(C()));
-        propKeys.clear();
+        plugin->Clear();
         hallGot.clear();
         k.press(C());
-        EXPECT_EQ(propKeys, std::vector<int>(k.propCalls, 112));
+        EXPECT_EQ(PropKeys(), std::vector<int>(k.propCalls, 112));
         EXPECT_EQ(C().link.BossKeyed, -1);
         EXPECT_EQ(C().link.TurnLimit == 0, k.turnLimitZero);
         EXPECT_EQ(!C().parts.frmExit->Loaded(), k.exitUnloaded);
@@ -59,7 +59,7 @@ TEST_F(KeysTest, KeyPreviewRunsTheFormFirstAndForwardsF1Twice) {
     F().SetWindowState(plat::vbNormal);
     fake.desktop.SetFocus(&F().Sysmsg[0]);
     fake.desktop.KeyDown(112);
-    EXPECT_EQ(propKeys, (std::vector<int>{112, 112}));
+    EXPECT_EQ(PropKeys(), (std::vector<int>{112, 112}));
     EXPECT_EQ(C().link.TurnLimit, 0);
     // Restoring the window leaves the boss-key state.
     F().SetWindowState(plat::vbNormal);
@@ -71,15 +71,15 @@ TEST_F(KeysTest, FunctionKeysReachThePluginOnceFromTheChatBox) {
     fake.desktop.SetFocus(&F().Chat);
     ASSERT_NE(C().window.ChatFocused, 0);
     fake.desktop.KeyDown(114); // F3
-    EXPECT_EQ(propKeys, (std::vector<int>{114}));
-    propKeys.clear();
+    EXPECT_EQ(PropKeys(), (std::vector<int>{114}));
+    plugin->Clear();
     fake.desktop.SetFocus(&F().Pic1);
     fake.desktop.KeyDown(114); // only the form forwards it
-    EXPECT_EQ(propKeys, (std::vector<int>{114}));
-    propKeys.clear();
+    EXPECT_EQ(PropKeys(), (std::vector<int>{114}));
+    plugin->Clear();
     Sysmsg_KeyDown(C(), 0, 114, 0);
     Pic2_KeyDown(C(), 114, 0);
-    EXPECT_TRUE(propKeys.empty());
+    EXPECT_TRUE(PropKeys().empty());
     EXPECT_EQ(C().link.BossKeyed, 0);
 }
 

@@ -30,7 +30,7 @@ protected:
 TEST_F(PlayerCardTest, EmptySeatShowsNoCard) {
     c.table.Player[0].Nickname = "";
     Tou_MouseMove(c, 0);
-    EXPECT_FALSE(IsVisible(c, Popup::Information));
+    EXPECT_FALSE(PopupVisible(c, Popup::Information));
 }
 
 TEST_F(PlayerCardTest, ValuesInRowOrder) {
@@ -64,7 +64,7 @@ TEST_F(PlayerCardTest, SideSeatsStandAtThirdsOfTheTable) {
     };
     for (const Case& k : {Case{1, 0}, Case{2, 4000}, Case{3, 8000}}) {
         SCOPED_TRACE(k.view);
-        Hide(c, Popup::Information);
+        HidePopup(c, Popup::Information);
         Tou_MouseMove(c, k.view);
         EXPECT_FLOAT_EQ(Card().Left(), f.Left() + f.Pic1.Left() + k.offset);
         EXPECT_FLOAT_EQ(Card().Top(), float(f.Top() + f.Pic1.Top() + 0.11 * f.Pic1.Height()));
@@ -75,7 +75,7 @@ TEST_F(PlayerCardTest, OwnSeatHeightByScreenScale) {
     for (float scale : {1.0f, 0.78125f}) {
         SCOPED_TRACE(scale);
         c.window.ScaleX = scale;
-        Hide(c, Popup::Information);
+        HidePopup(c, Popup::Information);
         Tou_MouseMove(c, 0);
         const double share = scale < 1 ? 0.3 : 0.42;
         EXPECT_FLOAT_EQ(Card().Top(), float(f.Top() + f.Pic1.Top() + share * f.Pic1.Height()));
@@ -89,24 +89,23 @@ TEST_F(PlayerCardTest, CardUpStaysUntilTheTableHidesIt) {
     f.Nid[3].FireMouseMove(0, 0, 1, 1);
     EXPECT_FLOAT_EQ(Card().Left(), left);
     EXPECT_EQ(Card().Inf[0].Caption(), "对家");
-    Hide(c, Popup::Information);
+    HidePopup(c, Popup::Information);
     f.Nid[3].FireMouseMove(0, 0, 1, 1);
     EXPECT_EQ(Card().Inf[0].Caption(), "右家");
 }
 
 TEST_F(PlayerCardTest, BossKeyUnloadsAndTheNextHoverLoadsAgain) {
     Tou_MouseMove(c, 1);
-    UnloadWindow(c, Popup::Information);
+    UnloadPopup(c, Popup::Information);
     EXPECT_FALSE(Card().Loaded());
-    EXPECT_FALSE(IsVisible(c, Popup::Information));
+    EXPECT_FALSE(PopupVisible(c, Popup::Information));
     Tou_MouseMove(c, 1);
     EXPECT_TRUE(Card().Visible());
     EXPECT_EQ(Card().Inf[0].Caption(), "左家");
 }
 
 TEST_F(PlayerCardTest, SchedulerHoverReachesTheCard) {
-    ASSERT_TRUE(c.link.Hooks.SeatHover);
-    c.link.Hooks.SeatHover(3);
+    Tou_MouseMove(c, 3);
     EXPECT_TRUE(Card().Visible());
     EXPECT_EQ(Card().Inf[0].Caption(), "右家");
 }

@@ -18,8 +18,7 @@ protected:
     }
     FrmReconnect& W() { return ReconnectWindow(c); }
     void LoadHidden() {
-        ASSERT_TRUE(c.link.Hooks.LoadReconnectWindow);
-        c.link.Hooks.LoadReconnectWindow();
+        LoadReconnectWindow(c);
     }
     // Past the countdown: the 1 ms timer has fired and the attempt timer runs.
     void PastCountdown() { fake.loop.Delay(20); }

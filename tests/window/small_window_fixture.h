@@ -40,8 +40,6 @@ protected:
             return 1;
         });
         LayOut(c, 1.0f);
-        CreateLinkControls(c);
-        WireSmallWindows(c);
         c.table.SeatView[0].SeatFlag = 2;
         c.table.Player[0].Nickname = "我";
     }

@@ -43,7 +43,7 @@ TEST_F(ToolbarTest, MinimiseHidesEveryPopupFirst) {
     ScoreWindow(C())->Show();
     AnNiu_Click(C(), 4);
     for (Popup p : {Popup::Talk, Popup::huifu, Popup::VosSet, Popup::Hero, Popup::Score})
-        EXPECT_FALSE(IsVisible(C(), p)) << static_cast<int>(p);
+        EXPECT_FALSE(PopupVisible(C(), p)) << static_cast<int>(p);
     EXPECT_EQ(F().WindowState(), plat::vbMinimized);
 }
 
@@ -56,9 +56,9 @@ TEST_F(ToolbarTest, RoundListAndSheetToggleAndHideEachOther) {
     EXPECT_EQ(hero.Top(), F().Top() + F().Pic1.Top() + (F().Pic1.Height() - hero.Height()) / 2);
     AnNiu_Click(C(), 5);
     EXPECT_FALSE(hero.Visible());
-    EXPECT_TRUE(IsVisible(C(), Popup::Score));
+    EXPECT_TRUE(PopupVisible(C(), Popup::Score));
     AnNiu_Click(C(), 5);
-    EXPECT_FALSE(IsVisible(C(), Popup::Score));
+    EXPECT_FALSE(PopupVisible(C(), Popup::Score));
     AnNiu_Click(C(), 6);
     AnNiu_Click(C(), 6);
     EXPECT_FALSE(hero.Visible());
@@ -106,8 +106,7 @@ TEST_F(ToolbarTest, ShufflePageOnlyForWebAddresses) {
 }
 
 TEST_F(ToolbarTest, JoinSetUpPlacesThePageUnderTheShufflePicture) {
-    ASSERT_TRUE(C().seats.Hooks.PlaceShuffle);
-    C().seats.Hooks.PlaceShuffle();
+    PlaceSeatShuffle(C());
     EXPECT_EQ(K().ImgShuffle.Left(), 136);
     EXPECT_EQ(K().ImgShuffle.Top(), 520);
     EXPECT_EQ(K().LblShuffle.Left(), 136);

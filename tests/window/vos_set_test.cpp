@@ -1,6 +1,7 @@
 // The sound switches window: the layout its load makes, each switch acting at once, Cancel undoing the switches
 // changed an odd number of times, and the item plug-in told of the effects switch.
 #include "small_window_fixture.h"
+#include "support/scripted_plugin.h"
 #include "window/popups.h"
 #include "window/vos_set.h"
 
@@ -13,8 +14,6 @@ protected:
         c.sound.MusicOn = -1;
         c.sound.VoiceOn = -1;
         c.sound.SoundOn = -1;
-        c.link.Hooks.PropState = [this] { return propState; };
-        c.link.Hooks.RecState = [this](int kind, bool on) { told.emplace_back(kind, on); };
     }
     VosSetForm& V() { return VosSetWindow(c); }
     bool Shows(plat::Image& im, int entry) {
@@ -22,8 +21,8 @@ protected:
     }
     void Open() { ShowPopupAt(c, Popup::VosSet, 0, 0); }
 
-    int propState = 0;
-    std::vector<std::pair<int, bool>> told;
+    ~VosSetTest() override { plugin.reset(); }
+    std::unique_ptr<ScriptedPlugin> plugin;
 };
 
 TEST_F(VosSetTest, LoadLaysOutTheButtonsAndDrawsEverySwitchOn) {
@@ -86,14 +85,13 @@ TEST_F(VosSetTest, CancelUndoesOnlyOddToggles) {
 }
 
 TEST_F(VosSetTest, PluginHearsOnlyTheClickNotTheUndo) {
-    propState = 1;
+    plugin = std::make_unique<ScriptedPlugin>(c, folder);
     Open();
     VosSet_Command2_Click(c, SwitchEffects);
     EXPECT_EQ(c.sound.SoundOn, 0);
     VosSet_Command1_Click(c, 1);
     EXPECT_EQ(c.sound.SoundOn, -1);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], std::make_pair(1, false));
+    EXPECT_EQ(plugin->CallsOf("rec_state"), std::vector<std::string>{"rec_state(Integer 1, Boolean False)"});
 }
 
 TEST_F(VosSetTest, OkKeepsTheChangesAndTheirPictures) {
@@ -119,9 +117,9 @@ TEST_F(VosSetTest, HidingBeforeTheFirstOpenLoadsItOnce) {
         ++loads;
         load();
     };
-    Hide(c, Popup::VosSet);
+    HidePopup(c, Popup::VosSet);
     Open();
-    Hide(c, Popup::VosSet);
+    HidePopup(c, Popup::VosSet);
     Open();
     EXPECT_EQ(loads, 1);
     EXPECT_TRUE(v.Command2.Exists(3));

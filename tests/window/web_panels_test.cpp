@@ -10,8 +10,7 @@ class WebPanelsTest : public SmallWindowTest {};
 
 TEST_F(WebPanelsTest, AdvertisementShowsOnTheBirdWhenItsPageLoaded) {
     f.WebBrowser1.Move(0, 0);
-    ASSERT_TRUE(c.link.Hooks.ShowAdvertisement);
-    c.link.Hooks.ShowAdvertisement("http://ads.example.com/a");
+    ShowAdvertisement(c, "http://ads.example.com/a");
     fake.loop.Delay(10);
     EXPECT_TRUE(f.WebBrowser1.Visible());
     EXPECT_FLOAT_EQ(f.WebBrowser1.Left(), f.Bird.Left() + 2);

@@ -1,5 +1,6 @@
 // Stands in for VB's End, App.Path, App.PrevInstance and the screen size.
 #pragma once
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -43,6 +44,11 @@ public:
 
     // The command line as the program received it (argument strings after the program name).
     const std::vector<std::string>& Arguments() const { return args_; }
+    // An environment variable, "" when unset (Environ$).
+    static std::string Environment(const char* name) {
+        const char* v = std::getenv(name);
+        return v ? v : "";
+    }
     void SetArguments(std::vector<std::string> args) { args_ = std::move(args); }
     // Overwrites the program's own argument memory (so /proc/PID/cmdline no longer shows secrets). main() registers it.
     void SetArgvScrubber(std::function<void()> fn) { scrubber_ = std::move(fn); }

@@ -1,13 +1,9 @@
-// The window's own control set, the safe callers of the small windows and of the item plug-in's members.
-#include "link/link_hooks.h"
-#include "settle/prop_bridge.h"
+#include "window/window_controls.h"
+
+#include "client/client.h"
 #include "table/design_pictures.h"
 #include "table/pictures.h"
-#include "window/client.h"
 #include "window/exit_windows.h"
-#include "window/popups.h"
-#include "window/prop_calls.h"
-#include "window/window_controls.h"
 
 namespace qm {
 
@@ -69,38 +65,6 @@ WindowControls::WindowControls(MainForm& f, plat::Loop& loop)
     LblShuffle.Move(392, 330, 260, 30);
     LblShuffle.SetVisible(false);
     TimerShuffle.SetInterval(300);
-}
-
-void Hide(Client& c, Popup which) {
-    HidePopup(c, which);
-}
-void UnloadWindow(Client& c, Popup which) {
-    UnloadPopup(c, which);
-}
-bool IsVisible(Client& c, Popup which) {
-    return PopupVisible(c, which);
-}
-
-int PropStateOf(Client& c) {
-    return AskHook<int>(c.link.Hooks.PropState, 0);
-}
-void CallPropSetBankState(Client& c, int state) {
-    PropSetBankState(c, state);
-}
-void CallPropUpdataMyProp(Client& c, bool on) {
-    PropUpdataMyProp(c, on);
-}
-void CallPropFixBuffPos(Client& c) {
-    PropFixBuffPos(c);
-}
-void CallReleasePropPlugin(Client& c) {
-    ReleasePropPlugin(c);
-}
-void CallPropSetKeyDown(Client& c, int keyCode) {
-    CallHook(c.link.Hooks.PropSetKeyDown, keyCode);
-}
-void CallCloseProp(Client& c, int mode) {
-    CallHook(c.link.Hooks.CloseProp, mode);
 }
 
 } // namespace qm

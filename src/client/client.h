@@ -1,5 +1,6 @@
 // The running client: the platform services it was given, its forms and the shared state, grouped by the folder
-// that owns (writes) it. Nothing of it is global, so tests build one on fake services.
+// that owns (writes) it. Built from the platform in one step, windows, controls and events wired; nothing of it
+// is global, so tests build one exactly so on the test services.
 #pragma once
 #include <memory>
 
@@ -13,7 +14,6 @@
 #include "table/pictures.h"
 #include "table/sound.h"
 #include "table/table_state.h"
-#include "watch/watch_state.h"
 #include "window/main_form.h"
 #include "window/small_windows.h"
 #include "window/window_state.h"
@@ -21,28 +21,25 @@
 namespace qm {
 
 struct Client {
-    // The main window is built when the platform has a desktop (tests of state-only procedures run without one).
-    explicit Client(plat::Platform& p) : platform(p) {
-        if (p.desktop) mainForm = std::make_unique<MainForm>(*p.desktop);
-    }
+    // The platform must give a desktop (a headless one in tests) and a clock, loop, process and random source.
+    explicit Client(plat::Platform& p);
+    ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
     plat::Platform& platform;
 
-    // Shared state, one struct per owner folder. Each folder adds its own struct here (PlayState in play/,
-    // WatchState in watch/, SettleState in settle/) as it is built.
+    // Shared state, one struct per owner folder.
     TableState table;
     LinkState link;
     RestoreState restore;   // the table restore of a hand joined while it runs (link/restore.h)
-    SeatCommandState seats; // watcher packets, voice slots and hooks of the seat commands (link/table_commands.h)
+    SeatCommandState seats; // watcher packets, voice slots and player cards of the seat commands (link/table_commands.h)
     WindowState window;
     PictureTables pictures; // resource ids of the table pictures by role (table/pictures.h)
     SoundState sound;       // sound file names, switches, the device and its one buffer (table/sound.h)
     SettleState settle;     // the settlement and hero windows, the plug-in's sheet lines (settle/settle_state.h)
-    WatchState watch;       // the watcher view keeps none of its own (watch/watch_state.h)
 
-    // Forms. The window folder adds the others here (Score, Hero, Talk, huifu, VosSet, frmReconnect, ...).
+    // The main window; the settlement's and the small windows' forms are held by their folders' state.
     std::unique_ptr<MainForm> mainForm;
     // The speech-bubble windows (table/bubbles.h). After mainForm: they are released first.
     BubbleState bubbles;
@@ -53,5 +50,13 @@ struct Client {
     // The item plug-in bridge (settle/prop_state.h). After mainForm: its chest pictures go first.
     PropBridgeState prop;
 };
+
+// The main window: every client has one.
+inline MainForm& MainFormOf(Client& c) {
+    return *c.mainForm;
+}
+inline const MainForm& MainFormOf(const Client& c) {
+    return *c.mainForm;
+}
 
 } // namespace qm
