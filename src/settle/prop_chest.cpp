@@ -40,7 +40,6 @@ constexpr const char* CoinWord = "金币";
 constexpr const char* CrLf = "\r\n";
 constexpr plat::Color Red = 255;
 constexpr plat::Color Yellow = 65535;
-constexpr plat::Color Green = 65280;
 constexpr int SlideSteps = 5;
 constexpr Integer SlideStepMs = 37;
 constexpr int ColumnUnits = 14;
@@ -387,18 +386,7 @@ void ShowPropSettlement(Client& c) {
     L.TableReset = 0;
     f.Sysmsg[1].Clear();
     f.Sysmsg[1].AddItem("游戏将在15秒内开始");
-    if (L.Watching == 0) {
-        L.ReadyTimerOn = true;
-        L.ReadyTimerTicks = 0;
-        L.Countdown = 15;
-        MainForm& f = MainFormOf(c);
-        f.Number.SetCaption("15");
-        f.Number.SetForeColor(Green);
-        f.Number.SetVisible(true);
-        f.Time_Img.SetVisible(true);
-        f.Time_Img.ZOrder(0);
-        f.Number.ZOrder(0);
-    }
+    if (L.Watching == 0) StartReadyCountdown(c);
     L.HoldDispatch = 0;
 }
 

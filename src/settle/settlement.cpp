@@ -14,6 +14,7 @@
 #include "table/tile_flight.h"
 #include "table/tiles.h"
 #include "client/client.h"
+#include "link/countdown.h"
 #include "settle/prop_bridge.h"
 #include "window/popups.h"
 
@@ -244,20 +245,6 @@ void LoadAvatarByIndex(Client& c, plat::Image& im, const std::string& picIndex) 
     }
     const std::string& entry = c.pictures.AvatarPictures[static_cast<int>(n)];
     if (entry.empty() || LoadGifResource(entry, "GIF", im) == 0) im.SetPicture(plat::Picture{});
-}
-
-void StartReadyCountdown(Client& c) {
-    LinkState& L = c.link;
-    L.ReadyTimerOn = true;
-    L.ReadyTimerTicks = 0;
-    L.Countdown = 15;
-    MainForm& f = MainFormOf(c);
-    f.Number.SetCaption("15");
-    f.Number.SetForeColor(kGreen);
-    f.Number.SetVisible(true);
-    f.Time_Img.SetVisible(true);
-    f.Time_Img.ZOrder(0);
-    f.Number.ZOrder(0);
 }
 
 template <typename F> void IgnoringErrors(F&& step) {
@@ -576,6 +563,15 @@ void SetBoardSeat(Client& c, int view, int avatar, const std::string& nickname, 
     }
     if (s != nullptr && scoreAvatar) LoadAvatarByIndex(c, s->Tou[view], index);
     if (s != nullptr && scoreName) s->ID[view].SetCaption(nickname);
+}
+
+void StartReadyCountdown(Client& c) {
+    LinkState& L = c.link;
+    L.ReadyTimerOn = true;
+    L.ReadyTimerTicks = 0;
+    L.Countdown = 15;
+    SetCountdown(c, "15", kGreen);
+    ShowCountdown(c, true);
 }
 
 void ShowSettlementSheet(Client& c) {

@@ -67,6 +67,8 @@ void CentreOverTable(Client& c, plat::Form& form);
 void BuildSettlementText(Client& c);
 void ShowSettlement(Client& c);
 
+// The 15 seconds to the next hand, green beside the clock.
+void StartReadyCountdown(Client& c);
 // BuildSettlementText, then ShowSettlement: the hand's normal sheet.
 void ShowSettlementSheet(Client& c);
 // What the link does to the two windows: the hand result's clearing of a seat's lists, the boards shown when the

@@ -37,20 +37,15 @@ protected:
     // The tiles each view holds in its concealed run; the pictures a view took from the wall.
     int Held(int view) const { return c.table.SeatView[view].ConcealedCount; }
     int HeldTotal() const { return Held(0) + Held(1) + Held(2) + Held(3); }
-    std::set<Integer> Pictures(int view) const {
+    template <class Set> Set OfRun(int view, Integer HandSlot::*field) const {
         const SeatViewRec& sv = c.table.SeatView[view];
-        std::set<Integer> out;
+        Set out;
         for (int s = sv.FirstConcealed; s < sv.FirstConcealed + sv.ConcealedCount; ++s)
-            out.insert(sv.Slot[s].ImageIndex);
+            out.insert(sv.Slot[s].*field);
         return out;
     }
-    std::multiset<Integer> Codes(int view) const {
-        const SeatViewRec& sv = c.table.SeatView[view];
-        std::multiset<Integer> out;
-        for (int s = sv.FirstConcealed; s < sv.FirstConcealed + sv.ConcealedCount; ++s)
-            out.insert(sv.Slot[s].TileCode);
-        return out;
-    }
+    std::set<Integer> Pictures(int view) const { return OfRun<std::set<Integer>>(view, &HandSlot::ImageIndex); }
+    std::multiset<Integer> Codes(int view) const { return OfRun<std::multiset<Integer>>(view, &HandSlot::TileCode); }
     void Dispatch(const Packet& p) {
         Receive(p);
         TakePacket(c);
