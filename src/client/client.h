@@ -33,7 +33,7 @@ struct Client {
     TableState table;
     LinkState link;
     RestoreState restore;   // the table restore of a hand joined while it runs (link/restore.h)
-    SeatCommandState seats; // watcher packets, voice slots and player cards of the seat commands (link/table_commands.h)
+    SeatCommandState seats; // watcher packets, voice slots, player cards of the seat commands (link/table_commands.h)
     WindowState window;
     PictureTables pictures; // resource ids of the table pictures by role (table/pictures.h)
     SoundState sound;       // sound file names, switches, the device and its one buffer (table/sound.h)
