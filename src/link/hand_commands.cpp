@@ -194,7 +194,13 @@ void NewHand(Client& c, CommandRecord& cmd) {
     ++L.JuNum;
     L.HandInProgress = -1;
     ResetTableView(c);
+    const std::uint64_t epoch = t.TableEpoch;
     BuildWall(c);
+    // A leave or a new connection ran inside the wall's waits: this table has no hand to start any more.
+    if (t.TableEpoch != epoch) {
+        L.HandInProgress = 0;
+        return;
+    }
 
     t.SeatView[dealer].Dealer = -1;
     for (int j = 0; j <= 3; ++j)

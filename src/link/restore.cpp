@@ -95,7 +95,7 @@ void ShowWildPanel(Client& c) {
 void CompleteSequence(Client& c) {
     TableState& t = c.table;
     RestoreState& r = c.restore;
-    c.link.MsgSeqCount = 0;
+    r.RestoreSeqCount = 0;
     ShowWildPanel(c);
 
     const long p = (135 - static_cast<long>(r.RestoreBackMin)) % 2;
@@ -362,8 +362,8 @@ void OnTableRestore(Client& c, CommandRecord& cmd) {
     cmd.Seat = static_cast<Byte>(view);
     if (view == 0) c.table.Player[0].ShowHand = 0;
     r.EarlierDiscardCount[view] = cmd.Aux;
-    L.MsgSeqCount = static_cast<Integer>(L.MsgSeqCount + 1);
-    if (L.MsgSeqCount == 1) {
+    r.RestoreSeqCount = static_cast<Integer>(r.RestoreSeqCount + 1);
+    if (r.RestoreSeqCount == 1) {
         r.WallLimit = cmd.Arg[1];
         r.RestoreBackMin = cmd.Arg[3];
         // Each sequence describes its hand from the current front of the wall; a count carried over from an
@@ -379,7 +379,7 @@ void OnTableRestore(Client& c, CommandRecord& cmd) {
     RestoreLayMelds(c, view, lists);
     RestoreLayConcealed(c, view, lists);
     if (view == 1 || view == 3) RestoreRestackSide(c, view);
-    if (L.MsgSeqCount == 4) CompleteSequence(c);
+    if (r.RestoreSeqCount == 4) CompleteSequence(c);
 }
 
 void RegisterRestoreCommands(CommandTable& t) {

@@ -33,6 +33,9 @@ struct RestoreState {
     plat::VbArray<Integer, 0, 3> EarlierDiscardCount;
     // -1 once a restore sequence has completed: the watcher procedures then draw the running hand.
     Integer WatchTableReady = 0;
+    // Restore packets of the running sequence: the fourth completes it. Its own count, since the seat-name and
+    // user-information packets that come before it keep theirs in MsgSeqCount.
+    Integer RestoreSeqCount = 0;
 };
 
 // One seat's tiles of a restore packet, split by kind in pair order.

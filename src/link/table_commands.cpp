@@ -233,7 +233,9 @@ void TableWait(Client& c, const CommandRecord& cmd) {
         ShowWealth(c, false);
         return;
     }
-    L.WealthFactor = Signed32(p, 16);
+    // The factor is never negative: a value past the signed range is not taken, the rest of the packet is.
+    const Long factor = Signed32(p, 16);
+    if (factor >= 0) L.WealthFactor = factor;
     MainFormOf(c).lbwealth.SetCaption(std::to_string(L.WealthFactor));
     PlaceWealthLabel(c);
     ShowWealth(c, true);
@@ -248,8 +250,9 @@ void TableLeft(Client& c, CommandRecord& cmd) {
     L.ReadyTimerOn = false;
     L.HallInGame = 0;
     L.PlayerLeft = plat::VbTrue;
-    // The own seat gone: nothing is left to show at this table, even when a higher seat went with it.
-    const bool ownGone = SeatViewOf(c, SeatBit(SeatIndex(missing))) == 0 || (own != 0 && (missing & own) != 0);
+    // The own seat gone: nothing is left to show at this table, even when a higher seat went with it. Only a known
+    // own seat can be gone (a user-left clears every seat bit, the own one too).
+    const bool ownGone = own != 0 && (missing & own) != 0;
     if (ownGone) {
         if (PropActive(c)) CloseProp(c, 0);
         CloseSocket(c);
@@ -262,7 +265,8 @@ void TableLeft(Client& c, CommandRecord& cmd) {
     for (int i = 0; i <= 3; ++i) {
         const Byte b = SeatBit(static_cast<Byte>(i));
         if ((missing & b) == 0) continue;
-        names += t.Player[SeatViewOf(c, b)].Nickname + ",";
+        // Without the own seat bit a seat bit names no view.
+        if (own != 0) names += t.Player[SeatViewOf(c, b)].Nickname + ",";
         if (L.OthersSeated > 0) --L.OthersSeated;
     }
     for (int v = 1; v <= 3; ++v) {
@@ -298,6 +302,7 @@ void TableSeated(Client& c, CommandRecord& cmd) {
         MinimizeHallWindow(c);
         MainFormOf(c).Show();
     }
+    // An opaque 32-bit token, sent back as it came (its top bit is no sign).
     L.ReconnectId = Signed32(L.RecvPacket, 268);
     HideSeatShuffle(c);
     MainFormOf(c).WebBrowser2.SetVisible(false);
@@ -788,14 +793,11 @@ bool CheckUserInfo(const Client& c, const CommandRecord& cmd, const Packet&) {
     return seat == 15 || IsSeatBit(seat);
 }
 
-bool CheckTableState(const Client& c, const CommandRecord& cmd, const Packet& packet) {
+bool CheckTableState(const Client&, const CommandRecord& cmd, const Packet&) {
     switch (cmd.Arg[3]) {
-    case TableStateWait:
-        // The wealth factor is a signed 32-bit value that is never negative; a table without one ignores the field.
-        return c.link.WealthFactor == 0 || packet[19] < 128;
     case TableStateSeated:
-        // The dealer is one seat (the high nibble is not part of it); the reconnection id is never negative.
-        return IsSeatBit(cmd.Seat & 15) && packet[271] < 128;
+        // The dealer is one seat (the high nibble is not part of it).
+        return IsSeatBit(cmd.Seat & 15);
     default:
         // Masks of seat bits: every low nibble is one.
         return true;

@@ -70,38 +70,27 @@ void ShowChiOptions(Client& c, Integer tile) {
 
     const Integer suit = static_cast<Integer>((tile / 16) % 16);
     const int fc = sv.FirstConcealed, end = fc + sv.ConcealedCount;
-    auto suitOf = [&](int s) { return static_cast<Integer>((sv.Slot[s].TileCode / 16) % 16); };
-    int first = -1, last = -1;
-    for (int s = fc + sv.WildCount; s < end; ++s)
-        if (suitOf(s) == suit) {
-            first = s;
-            break;
-        }
-    if (first >= 0) {
-        last = first;
-        while (last + 1 < end && suitOf(last + 1) == suit)
-            ++last;
+    auto isWild = [&](Integer code) {
+        for (int k = 0; k <= 3; ++k)
+            if (t.WildTiles[k] != 0 && t.WildTiles[k] == code) return true;
+        return false;
+    };
+    // The sort puts the wild tiles first, so the suit's tiles are not one block in rank order. Wild tiles make no
+    // run: each rank is looked up among the other tiles of the suit, the last tile of that rank standing for it.
+    plat::VbArray<int, 0, 9> slotOf;
+    slotOf.Fill(-1);
+    for (int s = fc; s < end; ++s) {
+        const Integer code = sv.Slot[s].TileCode;
+        if (TileSuit(code) == suit && !isWild(code) && TileRank(code) >= 1 && TileRank(code) <= 9)
+            slotOf[TileRank(code)] = s;
     }
-    if (last - first <= 0) {
-        RestoreClaimRow(c);
-        return;
-    }
-
-    // The slot of a rank is the last tile of that rank in the block.
-    plat::VbArray<int, 0, 9> total;
-    total.Fill(0);
-    for (int s = first; s <= last; ++s)
-        ++total[sv.Slot[s].TileCode % 16];
-    for (int r = 1; r <= 9; ++r)
-        total[r] += total[r - 1];
-    auto held = [&](int r) { return total[r] > total[r - 1]; };
-    auto slotOf = [&](int r) { return static_cast<Integer>(first + total[r] - 1); };
+    auto held = [&](int r) { return r >= 1 && r <= 9 && slotOf[r] >= 0; };
 
     const int r = tile % 16;
     int n = 0;
     auto add = [&](int lo, int hi) {
-        t.MyChiArg[n++] = slotOf(lo);
-        t.MyChiArg[n++] = slotOf(hi);
+        t.MyChiArg[n++] = static_cast<Integer>(slotOf[lo]);
+        t.MyChiArg[n++] = static_cast<Integer>(slotOf[hi]);
     };
     if (r > 2 && held(r - 2) && held(r - 1)) add(r - 2, r - 1);
     if (r > 1 && r < 9 && held(r - 1) && held(r + 1)) add(r - 1, r + 1);
@@ -113,7 +102,7 @@ void ShowChiOptions(Client& c, Integer tile) {
         return;
     }
     if (n == 0) {
-        // Offered by the server but not found here.
+        // Offered by the server but not found here (fewer than two tiles of the suit, or no run).
         RestoreClaimRow(c);
         return;
     }
@@ -198,6 +187,11 @@ void ShowKongOptions(Client& c) {
         }
         for (int i : {0, 1, 3, 4})
             f.Operation[i].SetVisible(false);
+        if (n == 0) {
+            // Offered by the server but not found here: the prompt still needs its answer.
+            RestoreClaimRow(c);
+            return;
+        }
         for (int k = 0; k < n; ++k) {
             plat::Image& g = f.Gang[k];
             g.SetHeight(t.TileHeight[0] * 0.8f);

@@ -9,11 +9,12 @@ namespace qm {
 struct Client;
 using plat::Integer;
 
-// Chi on the tile in play. When the hand cannot make the chi the server offered (fewer than two tiles of the
-// suit, or no run), the pass button and the countdown come back, so the prompt still gets an answer.
+// Chi on the tile in play, from the tiles of its suit that are not wild. When the hand cannot make the chi the server
+// offered (fewer than two such tiles, or no run), the pass button and the countdown come back, so the prompt still
+// gets an answer.
 void ShowChiOptions(Client& c, Integer tile);
-// Added, exposed and concealed kongs as AllowedOps allows them, in that order. A run-time error restores the hall
-// window and ends the program.
+// Added, exposed and concealed kongs as AllowedOps allows them, in that order; with none found the pass button and
+// the countdown come back, as for a chi. A run-time error restores the hall window and ends the program.
 void ShowKongOptions(Client& c);
 // The countdown restarted at half the turn limit, shown in green with its clock.
 void RestartHalfCountdown(Client& c);

@@ -21,10 +21,10 @@ void CopyInto(Client& c, int i, Integer from, Integer state) {
     Triple(c, i) = copy;
 }
 
-void Queue(Client& c, Integer op, Integer a1, Integer a2, Integer a3, bool meld) {
+void Queue(Client& c, Integer op, Integer a1, Integer a2, Integer a3, bool answersPrompt) {
     SendCommand(c, OperationCommand(c, op, a1, a2, a3));
     // The prompt is answered: no pass follows a meld claim.
-    if (meld) c.link.OpSent = -1;
+    if (answersPrompt) c.link.OpSent = -1;
 }
 
 } // namespace
@@ -56,8 +56,12 @@ void SendPeng(Client& c, Byte tile) {
             pair = i;
             break;
         }
-    // Claiming with whatever lies in slots 0 and 1 would name tiles the hand does not hold.
-    if (pair < 0) return;
+    // Claiming with whatever lies in slots 0 and 1 would name tiles the hand does not hold. The click has already
+    // taken the buttons and the countdown away, so the prompt is answered with a pass.
+    if (pair < 0) {
+        Queue(c, OpPass, 0, 0, 0, true);
+        return;
+    }
     CopyInto(c, 0, static_cast<Integer>(pair), SlotPeng);
     CopyInto(c, 1, static_cast<Integer>(pair + 1), SlotPeng);
     Triple(c, 2) = {SlotPeng, tile, c.table.LastTileImage};

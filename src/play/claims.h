@@ -21,7 +21,8 @@ constexpr Integer OperationTile(Integer code) {
 
 // Chi with the two concealed slots, lower rank first, and the tile in play.
 void SendChi(Client& c, Integer first, Integer second);
-// Peng on the tile in play with the first concealed pair of it; without such a pair nothing is sent.
+// Peng on the tile in play with the first concealed pair of it; without such a pair the prompt is answered with a
+// pass.
 void SendPeng(Client& c, Byte tile);
 // Kong on the discard with the three equal concealed tiles from the slot.
 void SendKong(Client& c, Integer slot);

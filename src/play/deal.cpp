@@ -104,7 +104,8 @@ bool LayDiscardIntoPool(Client& c) {
     }
     t.BlinkCount = 3;
 
-    if (v == 3) {
+    // Past three full columns a tile lies in a fourth one, outside the restacked list.
+    if (v == 3 && t.RightPoolCount < kRightPoolSize) {
         t.RightPoolImages[t.RightPoolCount] = t.LastTileImage;
         ++t.RightPoolCount;
         RestackRightPool(c);
@@ -114,32 +115,38 @@ bool LayDiscardIntoPool(Client& c) {
 
 void StepWallBack(Client& c) {
     TableState& t = c.table;
-    t.WallBack = static_cast<Integer>((t.WallBack % 2 == 0 ? t.WallBack + 1 : t.WallBack + 136 - 3) % 136);
-    if (t.WallBack == t.IndicatorPos) {
-        // The indicator lies on top of its stack: take the tile beneath it.
-        t.WallBack = static_cast<Integer>(t.IndicatorPos + 1);
-        t.IndicatorShown = -1;
-        DrawIndicatorTile(c, t.IndicatorPos);
-    } else if (t.IndicatorShown != 0) {
-        DrawIndicatorTile(c, t.IndicatorPos);
-    }
+    AdvanceWallBack(t);
+    // Once the back end has reached the indicator it rides there, over the tile the back pointer names.
+    if (t.IndicatorShown != 0) DrawIndicatorTile(c, t.IndicatorPos);
+}
+
+Integer DrawnTile(const TileArgs& tiles) {
+    const Integer first = static_cast<Integer>(tiles[3] & 0xFF);
+    if (IsTileCode(first)) return first;
+    return static_cast<Integer>(tiles[0] & 0xFF);
 }
 
 void OnTilesReceived(Client& c, Byte seat, Byte count, TileArgs& tiles) {
     TableState& t = c.table;
     const int v = (SeatIndex(t.SeatView[0].SeatFlag) + 4 - SeatIndex(seat)) & 3;
 
-    // Server data that would overflow the fixed tables is refused whole, before anything moves.
-    if (PoolStepDue(t) && t.LastDiscarderView == 3 && t.RightPoolCount >= kRightPoolSize) return;
+    // Server data that would overflow the fixed tables is refused whole, before anything moves. The flags of a
+    // replacement draw are for this delivery only: left set, the next normal draw would come from the back.
+    auto refuse = [&] {
+        t.DiscardClaimed = 0;
+        t.DrawFromFront = -1;
+    };
     {
         const SeatViewRec& sv = t.SeatView[v];
-        if (sv.FirstConcealed + sv.ConcealedCount + count > HandSlots) return;
+        if (sv.FirstConcealed + sv.ConcealedCount + count > HandSlots) return refuse();
     }
     // The own tiles become faces and later travel back in a discard: each one named must be a tile.
     if (v == 0) {
-        if (count != 1 && count != 4) return;
-        for (int i = count == 4 ? 0 : 3; i <= 3; ++i)
-            if (!IsTileCode(tiles[i] & 0xFF)) return;
+        if (count != 1 && count != 4) return refuse();
+        if (count == 1 && !IsTileCode(DrawnTile(tiles))) return refuse();
+        if (count == 4)
+            for (int i = 0; i <= 3; ++i)
+                if (!IsTileCode(tiles[i] & 0xFF)) return refuse();
     }
 
     LayDiscardIntoPool(c);
@@ -181,7 +188,7 @@ void OnTilesReceived(Client& c, Byte seat, Byte count, TileArgs& tiles) {
                         mj[sv.Slot[j].ImageIndex].Move(left0 + tw * j, top0);
                     if (t.DrawFromFront == 0) SortHand(c, 0, static_cast<Integer>(sv.ConcealedCount - 1));
                 }
-                const Integer code = static_cast<Integer>(tiles[3] & 0xFF);
+                const Integer code = DrawnTile(tiles);
                 if (t.DrawFromFront != 0) {
                     const Integer p = t.WallFront;
                     sv.Slot[k] = {SlotConcealed, code, p};

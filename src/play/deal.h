@@ -13,10 +13,14 @@ using plat::Byte;
 using plat::Integer;
 
 // One delivery to the seat: count 4 (a deal group, the own tiles in tiles(0..3)) or 1 (one tile, the own tile in
-// tiles(3)); only the low byte of an element is a tile code. A delivery that would take a hand past its 18 slots,
-// or a discard that would be the right seat's 25th pool entry, is refused before anything changes. A run-time
-// error restores the hall window and ends the program.
+// tiles(3), or in tiles(0) when tiles(3) holds none); only the low byte of an element is a tile code. A delivery
+// that would take a hand past its 18 slots, or give the own hand a non-tile, is refused before anything changes
+// but the replacement-draw flags, which are cleared. A run-time error restores the hall window and ends the
+// program.
 void OnTilesReceived(Client& c, Byte seat, Byte count, TileArgs& tiles);
+
+// The own tile of a single delivery: tiles(3) when it is a tile, else tiles(0).
+Integer DrawnTile(const TileArgs& tiles);
 
 // Lays the discard in the table centre into the pool of its discarder and moves the pool cursor on (the first step
 // of every delivery). False when there is none to lay.

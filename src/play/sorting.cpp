@@ -39,9 +39,7 @@ void DrawIndicatorTile(Client& c, Integer& picture) {
             p.SetTop(b.Top() - raise[side]);
             p.SetLeft(b.Left());
         }
-        const Integer suit = TileSuit(t.IndicatorTile);
-        const int face = 36 * side + 9 * SeatIndex(static_cast<Byte>(suit)) + TileRank(t.IndicatorTile) - 1;
-        ShowTileFace(c, picture, static_cast<Integer>(face));
+        ShowTileFace(c, picture, IndicatorFace(static_cast<Integer>(side), t.IndicatorTile));
         p.ZOrder(0);
         p.SetVisible(true);
     } catch (const plat::RuntimeError&) {

@@ -453,7 +453,10 @@ void TimerProp_Timer(Client& c) {
     Integer last = P.RewardSteps;
     ShowRewards(c, last);
     if (P.PropState > 0) PropShowGif(c, false);
+    const unsigned long closes = P.CloseCount;
     FlyPrizes(c);
+    // Closed while a prize flew: the round is over, and no sheet follows for that hand.
+    if (P.CloseCount != closes) return;
     ShowHandSettlement(c);
     if (P.PropState > 0) {
         PropInitShowNext(c, false);

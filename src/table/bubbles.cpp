@@ -155,6 +155,8 @@ void ShowSpeakBox(Client& c, Integer view) {
         b.labPhrase.Move(at.x, at.y);
     });
     Step([&] { SetTopmost(b, true); });
+    // Clear until the first fade step: a new window is fully opaque.
+    SetAlpha(b, 0);
     Step([&] { b.Show(); });
     Step([&] { b.tmrFadeIn.SetEnabled(true); });
 }

@@ -60,11 +60,8 @@ void RollDice(Client& c, DiceArray& dice, Integer rolls) {
 void ShowIndicatorFace(Client& c, Integer& position) {
     try {
         const TableState& t = c.table;
-        const int side = position / 34;
-        const Integer suit = static_cast<Integer>((t.IndicatorTile / 16) % 16);
-        const Integer rank = static_cast<Integer>(t.IndicatorTile % 16);
-        const int face = 36 * side + 9 * SeatIndex(static_cast<Byte>(suit)) + rank - 1;
-        ShowTileFace(c, position, static_cast<Integer>(face));
+        const Integer side = static_cast<Integer>(position / 34);
+        ShowTileFace(c, position, IndicatorFace(side, t.IndicatorTile));
         MainFormOf(c).MJ_Image[position].SetVisible(true);
     } catch (const plat::RuntimeError&) {
         EndAfterTableError(c);

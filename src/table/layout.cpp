@@ -189,6 +189,8 @@ void LayoutTable2(Client& c) {
     if (s.small()) {
         f.Time_Img.SetLeft(f.ZhiNan.Left());
         f.Number.SetFontSize(12);
+        // The scaled width holds one digit of this font: two must show ("27", not "2").
+        f.Number.SetWidth(s.x(32));
         f.Number.SetLeft(f.Time_Img.Left() + s.x(48) + 2);
     }
 
@@ -238,7 +240,8 @@ void LayoutTable2(Client& c) {
         m0.SetTop(s.y(696) - 2);
         m1.SetTop(m0.Top() + m0.Height());
         f.Lbchat.SetHeight(s.y(33));
-        f.Lbchat.SetWidth(s.x(25));
+        // Its font does not shrink with the table: "聊天" needs the width of the full-size label.
+        f.Lbchat.SetWidth(25);
         f.Lbchat.SetTop(s.y(694));
         f.Lbchat.SetLeft(s.x(594));
     }

@@ -61,6 +61,15 @@ Integer PictureIndex(Integer set, Integer tileCode) {
                                 1);
 }
 
+Integer IndicatorFace(Integer side, Integer indicator) {
+    const Integer suit = TileSuit(indicator), rank = TileRank(indicator);
+    if (indicator == MakeTile(SuitHonours, 0)) return PictureIndex(side, MakeTile(SuitHonours, 1));
+    const bool suited = suit == SuitBamboo || suit == SuitChars || suit == SuitDots;
+    const bool tile = indicator <= 0xFF && rank >= 1 && ((suit == SuitHonours && rank <= 7) || (suited && rank <= 9));
+    if (!tile) return static_cast<Integer>(36 * side + 8);
+    return PictureIndex(side, indicator);
+}
+
 int PictureId(std::string_view entry) {
     int value = 0;
     auto [end, ec] = std::from_chars(entry.data(), entry.data() + entry.size(), value);

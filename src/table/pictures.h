@@ -45,6 +45,9 @@ void BuildPictureTables(Client& c);
 
 // Picture index of a tile in a picture set (0..3 the view positions lying, 4 the own standing hand).
 Integer PictureIndex(Integer set, Integer tileCode);
+// The face of the wild-tile indicator lying on wall side `side` (0..3): the honour of rank 0, the server's "the four
+// winds are wild", shows as 东; a code that names no tile (none known yet) shows the wall's back.
+Integer IndicatorFace(Integer side, Integer indicator);
 
 // A table entry as the id it names (the plain text-to-number conversion; not a number: the run-time error).
 int PictureId(std::string_view entry);

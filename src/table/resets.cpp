@@ -46,6 +46,7 @@ void ResetHand(Client& c, bool game) {
     t.DrawFromFront = -1;
     t.MayDiscard = 0;
     L.MsgSeqCount = 0;
+    c.restore.RestoreSeqCount = 0;
     for (int s = 0; s <= 17; ++s)
         for (int v = 1; v <= 3; ++v)
             t.RevealedTiles(v, s) = 0;

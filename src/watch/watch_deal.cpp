@@ -19,12 +19,6 @@ bool WatchedHandShown(const Client& c) {
     return c.link.Watching == 0 || c.table.Player[0].ShowHand != 0;
 }
 
-// The back pointer's step after a replacement: from an even position to its odd partner, from an odd one three
-// back (the even tile of the stack before).
-void StepBack(TableState& t) {
-    t.WallBack = static_cast<Integer>((t.WallBack % 2 == 0 ? t.WallBack + 1 : t.WallBack + 133) % WallPositions);
-}
-
 // Places a side or top seat's face-down tile picture at hand slot j.
 void LayHidden(Client& c, int view, int j, Integer p) {
     TableState& t = c.table;
@@ -102,7 +96,7 @@ void GiveWatchedSingle(Client& c, int j, TileArgs& tiles) {
     } else {
         sv.Slot[j].ImageIndex = t.WallBack;
         LayWatched(c, j, t.WallBack, tiles[3], true);
-        StepBack(t);
+        AdvanceWallBack(t);
     }
 
     // The end of the deal while the wild tile is still unknown: the shown hand turns face down for a moment.
@@ -131,7 +125,7 @@ void GiveHidden(Client& c, int view, int j, Byte count) {
         LayHidden(c, view, j, p);
         sv.Slot[j].ImageIndex = p;
         sv.Slot[j].SlotState = SlotConcealed;
-        StepBack(t);
+        AdvanceWallBack(t);
     }
     if (view == 1) {
         // The left hand's pictures overlap the watched seat's wild tiles laid aside; those come back in front.
@@ -146,16 +140,18 @@ void GiveHidden(Client& c, int view, int j, Byte count) {
 
 void WatchGiveTiles(Client& c, Byte seat, Byte count, TileArgs& tiles) {
     TableState& t = c.table;
-    if (count != 1 && count != 4) return;
+    // A replacement draw's flag is for this delivery only, taken or dropped.
+    auto drop = [&] { t.DrawFromFront = -1; };
+    if (count != 1 && count != 4) return drop();
     const int view = ViewOf(c, seat);
     {
         // Server data that would run the hand past its slots, or name no tile to show, is dropped whole.
         const SeatViewRec& sv = t.SeatView[view];
         const int j = sv.FirstConcealed + sv.ConcealedCount;
-        if (sv.FirstConcealed < 0 || sv.ConcealedCount < 0 || j + count > HandSlots) return;
+        if (sv.FirstConcealed < 0 || sv.ConcealedCount < 0 || j + count > HandSlots) return drop();
         if (view == 0 && WatchedHandShown(c)) {
             for (int i = count == 1 ? 3 : 0; i <= 3; ++i)
-                if (!IsTile(tiles[i] & 0xFF)) return;
+                if (!IsTile(tiles[i] & 0xFF)) return drop();
         }
     }
     SetStandingSizes(c);

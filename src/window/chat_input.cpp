@@ -42,22 +42,27 @@ void EnsureTimerChat(Client& c) {
 
 bool IsWhisper(const Client& c, const std::string& boxText) {
     const std::string& prefix = c.window.WhisperPrefix;
-    return !prefix.empty() && Contains(boxText, prefix);
+    return !prefix.empty() && boxText.starts_with(prefix);
+}
+
+bool RefuseWhisperWithoutTarget(Client& c, const std::string& boxText) {
+    if (!IsWhisper(c, boxText) || c.window.WhisperSeat != 0) return false;
+    MainFormOf(c).Sysmsg[0].AddItem(WhisperNoTargetText);
+    return true;
 }
 
 std::string ChatLineToSend(Client& c, const std::string& boxText, const std::string& text, int& whisperSeat) {
-    const WindowState& w = c.window;
-    const std::string& nick = c.table.Player[0].Nickname;
     whisperSeat = 0;
     if (IsWhisper(c, boxText)) {
-        whisperSeat = w.WhisperSeat;
-        if (w.WhisperSeat == 0) return nick + plat::Mid(w.WhisperPrefix, 2) + text;
+        whisperSeat = c.window.WhisperSeat;
         return text;
     }
-    return nick + ChatSaysText + text;
+    return c.table.Player[0].Nickname + ChatSaysText + text;
 }
 
 void SendTypedChat(Client& c) {
+    // A watcher only reads the table's chat, whichever way the line would go out.
+    if (c.link.Watching != 0) return;
     MainForm& f = MainFormOf(c);
     WindowState& w = c.window;
     CommandRecord cmd;
@@ -65,6 +70,7 @@ void SendTypedChat(Client& c) {
     cmd.Seat = c.table.SeatView[0].SeatFlag;
     const std::string typed = f.Chat.Text();
     if (typed.empty() || plat::Trim(typed) == w.WhisperPrefix) return;
+    if (RefuseWhisperWithoutTarget(c, typed)) return;
     const std::string text = IsWhisper(c, typed) ? plat::Mid(typed, plat::Len(w.WhisperPrefix) + 1) : typed;
     int seat = 0;
     w.ChatText = ChatLineToSend(c, typed, text, seat);
@@ -80,7 +86,9 @@ void Chat_KeyPress(Client& c, int& keyAscii) {
     plat::ListBox& history = TalkWindow(c).Text1;
     if (history.ListCount() > ChatHistoryMaxLines) history.Clear();
 
-    if (keyAscii == 13 && c.link.Watching == 0) {
+    if (keyAscii == 13) {
+        // A watcher sends nothing (SendTypedChat); nor does its Enter start the flood guard.
+        if (c.link.Watching != 0) return;
         if (w.ChatReady == -1) {
             w.ChatReady = 0;
             EnsureTimerChat(c);

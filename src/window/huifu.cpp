@@ -60,6 +60,7 @@ void SendPhrase(Client& c, int list, const std::string& phrase, int number) {
     cmd.Arg[0] = static_cast<Integer>(list == 1 ? ChatCustomPhrase : ChatBuiltinPhrase);
     cmd.Arg[2] = static_cast<Integer>(list == 1 ? 0 : BuiltinVoiceLetter);
     cmd.Arg[3] = static_cast<Integer>(number);
+    if (RefuseWhisperWithoutTarget(c, f.Chat.Text())) return;
     if (list == 2 && c.sound.VoiceOn != 0) {
         // The own voice plays before the command is queued.
         StopWave(c);

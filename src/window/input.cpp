@@ -196,11 +196,15 @@ void Operation_Click(Client& c, int index) {
     default:
         break;
     }
+    // A chi or kong the hand could not make brought the pass button back: it stays clickable, and the prompt stays
+    // open for it and for the time-out move.
+    const bool passRestored = L.OfferedOps[4] == 2;
     for (int b = 0; b <= 4; ++b) {
+        if (b == 4 && passRestored) continue;
         LoadGifResource(c.pictures.OperationPictures[3 * b], "GIF", f.Operation[b]);
         f.Operation[b].SetEnabled(false);
     }
-    L.InputState = 1;
+    L.InputState = passRestored ? 0 : 1;
 }
 
 void Gang_Click(Client& c, int index) {

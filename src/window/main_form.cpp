@@ -123,6 +123,9 @@ MainForm::MainForm(plat::Desktop& desktop)
         list.Move(312, 696 + 13 * i, 281, 13);
         list.SetBackColor(plat::RGB(16, 48, 32));
         list.SetForeColor(plat::RGB(255, 255, 255));
+        // A line of this size shows whole inside the list's border, in the 13 units here and in the 12 of the small
+        // screen; a larger one is cut at the bottom.
+        list.SetFontSize(5.5f);
     }
     DesignLabel(Lbchat, 594, 694, 25, 33, true, 9, plat::RGB(255, 255, 0));
     Lbchat.SetCaption("聊天");

@@ -111,6 +111,8 @@ void WireChrome(Client& c) {
     k.ImgMin.OnMouseUp = [cp](int i, int, int, float, float) { ImgMin_MouseUp(*cp, i); };
     k.LbMove.OnMouseDown = [cp](int b, int, float, float) { LbMove_MouseDown(*cp, b); };
     k.LbMove.OnMouseMove = [cp](int, int, float, float) { LbMove_MouseMove(*cp); };
+    // The caption lies over the left of the drag bar: a press on it drags the window too.
+    k.lcaption.OnMouseDown = [cp](int b, int, float, float) { LbMove_MouseDown(*cp, b); };
     k.TimerShuffle.OnTimer = [cp] { TimerShuffle_Timer(*cp); };
 }
 

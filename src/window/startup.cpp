@@ -181,8 +181,6 @@ void FitToScreen(Client& c, int screenWidth, int screenHeight) {
         f.Zhuang.Move(45, 192);
         f.Time_Img.Move(6, 223);
         f.Number.Move(53, 224);
-        for (plat::ListBox* list : f.Sysmsg.Elements())
-            list->SetFontSize(8);
     } else {
         w.ScaleX = 1.0f;
         w.ScaleY = 1.0f;

@@ -2,6 +2,7 @@
 // seat's laid-aside tiles, melds and concealed tiles, and the packets that are dropped whole.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "../table/table_fixture.h"
@@ -72,12 +73,12 @@ TEST_F(RestoreTest, SequenceKeepsLargestFrontAndSmallestBack) {
     const Byte seats[4] = {1, 2, 4, 8};
     for (int i = 0; i < 3; ++i)
         Dispatch(MakeRestore(seats[i], static_cast<Byte>(i + 3), fronts[i], backs[i]));
-    EXPECT_EQ(c.link.MsgSeqCount, 3);
+    EXPECT_EQ(c.restore.RestoreSeqCount, 3);
     EXPECT_EQ(c.restore.WatchTableReady, 0);
     Dispatch(MakeRestore(seats[3], 9, fronts[3], backs[3]));
     EXPECT_EQ(c.restore.WallLimit, 41);
     EXPECT_EQ(c.restore.RestoreBackMin, 4);
-    EXPECT_EQ(c.link.MsgSeqCount, 0);
+    EXPECT_EQ(c.restore.RestoreSeqCount, 0);
     EXPECT_EQ(c.restore.WatchTableReady, -1);
     EXPECT_EQ(c.table.WallFront, (10 + 41) % 136);
     // Aux of each seat by its view: bit 1 view 0, 2 view 3, 4 view 2, 8 view 1.
@@ -87,12 +88,41 @@ TEST_F(RestoreTest, SequenceKeepsLargestFrontAndSmallestBack) {
     EXPECT_EQ(c.restore.EarlierDiscardCount[1], 9);
 }
 
+TEST_F(RestoreTest, AWatchersJoinCompletesTheRestoreWithItsFourthPacket) {
+    // A watcher joins: four seat names, then the four players' information, then the table's four restores.
+    c.link.Watching = -1;
+    for (Byte seat : {1, 2, 4, 8}) {
+        Packet name;
+        name[3] = CmdSeatName;
+        name[6] = seat;
+        Dispatch(name);
+    }
+    const Byte seats[4] = {1, 2, 4, 8};
+    const std::string accounts[4] = {"east", "south", "west", "north"};
+    for (int k = 0; k < 4; ++k) {
+        Packet info;
+        info[3] = 20;
+        info[6] = seats[k];
+        for (std::size_t j = 0; j < accounts[k].size(); ++j)
+            info[static_cast<long>(168 + j)] = static_cast<Byte>(accounts[k][j]);
+        Dispatch(info);
+    }
+    for (int k = 0; k < 3; ++k) {
+        Dispatch(MakeRestore(seats[k], 0, 20, 4, {{0x10, 0x21}}));
+        EXPECT_EQ(c.restore.WatchTableReady, 0) << "completed after restore packet " << k + 1;
+    }
+    Dispatch(MakeRestore(seats[3], 0, 20, 4, {{0x10, 0x21}}));
+    EXPECT_EQ(c.restore.WatchTableReady, -1);
+    // Every seat's tile came from the pictures the sequence accounts for: none from the standing wall.
+    EXPECT_EQ(c.table.WallFront, (10 + 20) % 136);
+}
+
 TEST_F(RestoreTest, FifthPacketStartsNewSequenceCountedFromTheWallFront) {
     RestoreEmptyTable(40, 6);
     // One picture skipped at the completion.
     EXPECT_EQ(c.restore.WallTaken, 1);
     Dispatch(MakeRestore(1, 0, 12, 90, {{0x11, 0x21}}));
-    EXPECT_EQ(c.link.MsgSeqCount, 1);
+    EXPECT_EQ(c.restore.RestoreSeqCount, 1);
     EXPECT_EQ(c.restore.WallLimit, 12);
     EXPECT_EQ(c.restore.RestoreBackMin, 90);
     // The new sequence's first tile takes the picture at the front, not one past the earlier table's count.
@@ -187,7 +217,7 @@ TEST_F(RestoreTest, RedDragonGoesAsideAndPengIsMarked) {
         EXPECT_EQ(s.MeldEnd, before.MeldEnd + 3);
         EXPECT_EQ(s.FirstConcealed, before.FirstConcealed + 3);
     }
-    c.link.MsgSeqCount = 0;
+    c.restore.RestoreSeqCount = 0;
 }
 
 TEST_F(RestoreTest, BottomSeatWildTilesStandEighteenApart) {
@@ -295,7 +325,7 @@ TEST_F(RestoreTest, BadPacketsAreDroppedWhole) {
         SCOPED_TRACE(k.what);
         const SeatViewRec before = c.table.SeatView[0];
         Dispatch(k.packet);
-        EXPECT_EQ(c.link.MsgSeqCount, 0);
+        EXPECT_EQ(c.restore.RestoreSeqCount, 0);
         EXPECT_EQ(c.restore.WallTaken, 0);
         EXPECT_EQ(c.restore.EarlierDiscardCount[0], 0);
         EXPECT_EQ(c.table.SeatView[0].FirstConcealed, before.FirstConcealed);
@@ -311,7 +341,7 @@ TEST_F(RestoreTest, SecondRestoreOfASeatThatWouldOverflowItsHandIsDropped) {
     Dispatch(MakeRestore(1, 0, 20, 4, {{0x10, 0x21}, {0x10, 0x21}, {0x10, 0x21}, {0x10, 0x21}, {0x10, 0x21}}));
     EXPECT_EQ(c.table.SeatView[0].ConcealedCount, 10);
     EXPECT_EQ(c.restore.WallTaken, taken);
-    EXPECT_EQ(c.link.MsgSeqCount, 1);
+    EXPECT_EQ(c.restore.RestoreSeqCount, 1);
 }
 
 } // namespace

@@ -386,31 +386,44 @@ TEST_F(SeatCommandTest, TableStateLeftEnds) {
     EXPECT_EQ(messageBoxes.back(), "有用户退出，旁观结束！");
 }
 
+TEST_F(SeatCommandTest, TableStateLeftAfterAUserLeftKeepsTheClientWhileItsSeatIsThere) {
+    SeatOthers();
+    // The user-left clears every seat bit, the own one too, until the next seating.
+    Dispatch(AccountPacket(21, "left"));
+    ASSERT_EQ(C().table.SeatView[0].SeatFlag, 0);
+    // Then the table says seat 2 is gone; the own seat 4 is still there.
+    EXPECT_NO_THROW(Dispatch(Command(16, 15 - 2, 1)));
+    EXPECT_EQ(C().link.PlayerLeft, -1);
+    EXPECT_EQ(OtherExit(), std::vector<std::string>{"玩家退出了游戏！游戏结束！"});
+}
+
 TEST_F(SeatCommandTest, TableStateSeatedAndWait) {
     C().table.SeatView[2].SeatFlag = 1;
     C().link.JoinPending = 0;
-    // No single dealer seat in the low nibble, or a reconnection id past the signed range: dropped whole.
-    struct Bad {
-        Byte seat;
-        unsigned long id;
-    };
-    for (const Bad& k : {Bad{0x30, 7}, Bad{0, 7}, Bad{3, 7}, Bad{15, 7}, Bad{1, 0x89ABCDEFu}, Bad{1, 0x80000000u}}) {
-        Packet bad = Command(16, k.seat, 2);
-        PutLE(bad, 268, k.id, 4);
+    // No single dealer seat in the low nibble: dropped whole.
+    for (Byte seat : {0x30, 0, 3, 15}) {
+        Packet bad = Command(16, seat, 2);
+        PutLE(bad, 268, 7, 4);
         Dispatch(bad);
-        EXPECT_EQ(F().Zhuang.Caption(), "") << int(k.seat) << " " << k.id;
+        EXPECT_EQ(F().Zhuang.Caption(), "") << int(seat);
         EXPECT_EQ(C().link.JoinPending, 0);
         EXPECT_EQ(C().link.ReconnectId, 0);
         EXPECT_EQ(C().table.SeatView[2].Dealer, 0);
     }
-    // The high nibble is not part of the dealer.
-    Packet p = Command(16, 0x21, 2);
-    PutLE(p, 268, 0x79ABCDEFu, 4);
-    Dispatch(p);
-    EXPECT_EQ(F().Zhuang.Caption(), "南");
-    EXPECT_EQ(C().table.SeatView[2].Dealer, -1);
-    EXPECT_EQ(C().link.ReconnectId, 0x79ABCDEF);
-    EXPECT_EQ(C().link.JoinPending, -1);
+    // The high nibble is not part of the dealer; the reconnection id is an opaque 32-bit token, its top bit too.
+    for (unsigned long id : {0x79ABCDEFul, 0x89ABCDEFul, 0x80000000ul}) {
+        SCOPED_TRACE(id);
+        C().link.JoinPending = 0;
+        C().table.SeatView[2].Dealer = 0;
+        F().Zhuang.SetCaption("");
+        Packet p = Command(16, 0x21, 2);
+        PutLE(p, 268, id, 4);
+        Dispatch(p);
+        EXPECT_EQ(F().Zhuang.Caption(), "南");
+        EXPECT_EQ(C().table.SeatView[2].Dealer, -1);
+        EXPECT_EQ(static_cast<std::uint32_t>(C().link.ReconnectId), id);
+        EXPECT_EQ(C().link.JoinPending, -1);
+    }
 
     // Wait, while watching: the join is cleared without the shuffle set-up; no wealth factor: ignored.
     ArmShuffleProbe();
@@ -436,11 +449,15 @@ TEST_F(SeatCommandTest, TableStateSeatedAndWait) {
     EXPECT_EQ(F().Number.Top(), F().Time_Img.Top() + 5);
     EXPECT_EQ(C().link.WealthFactor, 9);
     EXPECT_EQ(F().lbwealth.Caption(), "9");
-    // A factor past the signed range is dropped; without a factor the field is not read.
+    // A factor past the signed range is not taken, but the rest of the packet is; without a factor the field is
+    // not read.
     Packet neg = Command(16, 0, 0);
     PutLE(neg, 16, 0x80000009u, 4);
+    C().link.JoinPending = -1;
     Dispatch(neg);
     EXPECT_EQ(C().link.WealthFactor, 9);
+    EXPECT_EQ(C().link.JoinPending, 0);
+    EXPECT_EQ(F().lbwealth.Caption(), "9");
     C().link.WealthFactor = 0;
     C().link.JoinPending = -1;
     Dispatch(neg);

@@ -108,14 +108,18 @@ TEST_F(TripleTest, PengTakesTheFirstTwoOfThree) {
     EXPECT_EQ(Slot(8), (HandSlot{SlotConcealed, 0x85, 28})); // the third stays concealed
 }
 
-TEST_F(TripleTest, PengWithoutAPairSendsNothing) {
-    c.link.OpSent = 0;
+TEST_F(TripleTest, PengWithoutAPairAnswersWithAPass) {
     const HandSlot before = Slot(1);
-    SendPeng(c, 0x44); // a single 4万
-    SendPeng(c, 0x11); // none at all
-    EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(Slot(1), before);
-    EXPECT_EQ(c.link.OpSent, 0);
+    for (Integer tile : {0x44, 0x11}) { // a single 4万, none at all
+        SCOPED_TRACE(tile);
+        c.link.OpSent = 0;
+        SendPeng(c, static_cast<Byte>(tile));
+        const std::vector<Packet> sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0][9], OpPass);
+        EXPECT_EQ(Slot(1), before);
+        EXPECT_EQ(c.link.OpSent, -1);
+    }
 }
 
 TEST_F(TripleTest, KongsCopyThreeAndTheAddedKongOne) {

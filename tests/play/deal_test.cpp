@@ -260,24 +260,17 @@ TEST_F(DealTest, OverflowsAreRefusedBeforeAnythingChanges) {
     EXPECT_EQ(c.table.SeatView[1].ConcealedCount, 11);
     EXPECT_EQ(c.table.WallFront, 50);
 
-    // The right seat's 25th pool entry.
-    Hand(0, std::vector<Integer>(5, 0x21), 0);
-    c.table.RightPoolCount = 24;
-    c.table.LastDiscarderView = 3;
-    Give(0, 1, {0, 0, 0, 0x22});
-    EXPECT_EQ(c.table.RightPoolCount, 24);
-    EXPECT_EQ(c.table.SeatView[0].ConcealedCount, 5);
-    EXPECT_EQ(c.table.WallFront, 50);
-    EXPECT_EQ(c.table.SeatView[3].PoolTop, poolTop3);
-
     // Own tiles that are no tiles, and a delivery of neither one tile nor a group of four.
+    Hand(0, std::vector<Integer>(5, 0x21), 0);
+    c.table.LastDiscarderView = 3;
     c.table.RightPoolCount = 0;
     const Integer poolLeft3 = c.table.SeatView[3].PoolLeft;
+    EXPECT_EQ(c.table.SeatView[3].PoolTop, poolTop3);
     struct Bad {
         int count;
         std::array<Integer, 4> own;
     };
-    for (const Bad& bad : {Bad{1, {0x11, 0x11, 0x11, 0}}, Bad{1, {0, 0, 0, 0x18}}, Bad{1, {0, 0, 0, 0x2A}},
+    for (const Bad& bad : {Bad{1, {0x18, 0x11, 0x11, 0}}, Bad{1, {0, 0, 0, 0x18}}, Bad{1, {0, 0, 0, 0x2A}},
                            Bad{1, {0, 0, 0, 0x35}}, Bad{4, {0x21, 0x22, 0x90, 0x23}}, Bad{2, {0x21, 0x21, 0x21, 0x21}}}) {
         Give(0, bad.count, bad.own);
         EXPECT_EQ(c.table.SeatView[0].ConcealedCount, 5);

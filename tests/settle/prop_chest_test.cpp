@@ -177,6 +177,29 @@ TEST_F(ChestTest, ClosingDuringTheCountUpStopsIt) {
     EXPECT_TRUE(ChatHistory().empty());
 }
 
+TEST_F(ChestTest, ClosingDuringThePrizeFlightShowsNoSheet) {
+    c.settle.PropScore[0] = 10;
+    c.prop.ChestData(0, 0) = "我";
+    StartChestRound(c);
+    ImgProp_Click(c, 0);
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    ASSERT_EQ(c.prop.RewardRunning, -1);
+    // The last count-up step lets the prize fly to the seat; the plug-in closes while it flies.
+    bool closed = false;
+    AtEveryPump([&] {
+        if (!closed && c.prop.RewardRunning == 0) {
+            closed = true;
+            CloseProp(c, 0);
+        }
+    });
+    Tick();
+    StopProbe();
+    ASSERT_TRUE(closed) << "the prize did not fly";
+    fake.loop.Delay(1000);
+    EXPECT_EQ(NormalSheets(), 0) << "no sheet follows for that hand";
+}
+
 TEST_F(ChestTest, AClickOutsideARoundRemovesTheChestPictures) {
     c.prop.PropState = 1;
     Chest(4).SetVisible(true);

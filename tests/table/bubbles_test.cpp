@@ -74,6 +74,23 @@ TEST_F(BubbleTest, FadeInHoldFadeOutThenOffTheScreen) {
     EXPECT_EQ(box.FadeLevel, 329 * 8);
 }
 
+TEST_F(BubbleTest, TheFirstBubbleOfAViewShowsClearUntilItsFirstFadeStep) {
+    for (Integer view = 0; view <= 3; ++view) {
+        SCOPED_TRACE(view);
+        ShowSpeakBox(c, view);
+        frmSpeakBox* box = FindSpeakBox(c, view);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->Visible());
+        EXPECT_EQ(box->Opacity(), 0);
+        box->showMe(view, "你好", 210, 8, 4, 2000);
+        EXPECT_EQ(box->Opacity(), 0);
+        fake.loop.Delay(8);
+        EXPECT_EQ(box->Opacity(), 0);
+        Tick();
+        EXPECT_EQ(box->Opacity(), 8);
+    }
+}
+
 TEST_F(BubbleTest, ANewLineRestartsTheFadeWhereverItWas) {
     frmSpeakBox& box = Say(1, "第一句");
     fake.loop.Delay(8);

@@ -77,7 +77,7 @@ std::vector<Geo> Expected(MainForm& f, float s) {
         {"Bank", &f.Bank, x(699), y(658), sm ? 54 * s : 54, sm ? 31 * s : 31},
         {"Operation(0)", &f.Operation[0], x(358), y(461), x(50), y(71)},
         {"Sysmsg(0)", &f.Sysmsg[0], x(312), sm ? y(696) - 2 : 696, x(281), sm ? (y(26) + 4) / 2 : 13},
-        {"Lbchat", &f.Lbchat, sm ? x(594) : 594, sm ? y(694) : 694, sm ? x(25) : 25, sm ? y(33) : 33},
+        {"Lbchat", &f.Lbchat, sm ? x(594) : 594, sm ? y(694) : 694, 25, sm ? y(33) : 33},
         {"Chat", &f.Chat, x(312), y(732), x(250), y(33)},
         {"Bird", &f.Bird, x(936), y(680), x(82), y(80)},
         {"WebBrowser1", &f.WebBrowser1, x(936) + 2, y(680) + 2, x(82), y(80)},
@@ -128,7 +128,7 @@ TEST_P(LayoutTest, CountdownFollowsTheDealerPlate) {
         ExpectGeo({{"Time_Img", &f.Time_Img, 6, 227, 81, 38}, {"Number", &f.Number, 54, 232, 24, 24}});
     } else {
         ExpectGeo({{"Time_Img", &f.Time_Img, 8, 224.8125f, 63.28125f, 29.6875f},
-                   {"Number", &f.Number, 47.5f, 228.71875f, 18.75f, 18.75f}});
+                   {"Number", &f.Number, 47.5f, 228.71875f, 25, 18.75f}});
         EXPECT_FLOAT_EQ(f.Number.FontSize(), 12);
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace tablesim {
@@ -393,6 +394,47 @@ TEST(TablesimGame, TheGuardForASilentClientRunsItsWholeTime) {
         ASSERT_TRUE(timedOut());
         EXPECT_EQ(c.now - promptAt, k.wantMs);
     }
+}
+
+}  // namespace
+}  // namespace tablesim
+
+namespace tablesim {
+namespace {
+
+TEST(TablesimGame, AChiOfTilesTheHandDoesNotHoldIsRefusedAndLogged) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        FakeClient c(Fast(seed));
+        c.Login();
+        c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+        if (!c.RunUntil([&] { return c.pendingPrompt && (*c.pendingPrompt & kOpChi); }, 120000)) continue;
+        Tile t = 0;
+        for (const Packet& p : c.received)
+            if (p[3] == kCmdDiscard) t = static_cast<Tile>(ReadHeader(p).arg[3] & 0xFF);
+        const std::vector<Tile> hand = c.game.Hand(0);
+        // A run with the tile in play that names a tile the hand lacks.
+        std::optional<std::pair<Tile, Tile>> bad;
+        for (auto [lo, hi] : {std::pair{t - 2, t - 1}, std::pair{t - 1, t + 1}, std::pair{t + 1, t + 2}}) {
+            if ((lo & 0x0F) < 1 || (hi & 0x0F) > 9 || (lo & 0xF0) != (t & 0xF0) || (hi & 0xF0) != (t & 0xF0)) continue;
+            if (CountOf(hand, static_cast<Tile>(lo)) == 0 || CountOf(hand, static_cast<Tile>(hi)) == 0)
+                bad = std::pair{static_cast<Tile>(lo), static_cast<Tile>(hi)};
+        }
+        if (!bad) continue;
+        c.pendingPrompt.reset();
+        const std::size_t before = c.received.size();
+        c.Send(c.Out(kCmdOperation, kOpChi, static_cast<std::uint16_t>(0x2000 | bad->first),
+                     static_cast<std::uint16_t>(0x2000 | bad->second), static_cast<std::uint16_t>(0x2000 | t)));
+        c.game.Advance(c.now);
+        EXPECT_TRUE(c.Logged("! chi refused"));
+        for (std::size_t i = before; i < c.received.size(); ++i) {
+            const Header h = ReadHeader(c.received[i]);
+            EXPECT_FALSE(h.cmd == kCmdOperation && h.seat == c.seatBit && h.arg[0] == kOpChi) << "a chi was made";
+        }
+        EXPECT_EQ(c.game.Hand(0), hand);
+        ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 4; }));
+        return;
+    }
+    FAIL() << "no seed offered the client a chi with a run it cannot make";
 }
 
 }  // namespace

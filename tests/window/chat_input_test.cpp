@@ -5,6 +5,7 @@
 #include "window/main_window.h"
 #include "window/popups.h"
 #include "window/talk.h"
+#include "window/toolbar.h"
 
 namespace qm::test {
 namespace {
@@ -129,15 +130,35 @@ TEST_F(ChatInputTest, WhisperGoesOutAsTheBareTextToTheTarget) {
     EXPECT_EQ(c.window.WhisperPrefix, "");
 }
 
-TEST_F(ChatInputTest, WhisperWithoutKnownTargetCarriesTheNames) {
+TEST_F(ChatInputTest, AWhisperWithoutAKnownSeatIsNotSentToEveryone) {
+    // A user-left clears the seat bits: the whisper has nobody to go to.
     c.table.SeatView[1].SeatFlag = 0;
     Tou_Click(c, 1);
     f.Chat.SetText(f.Chat.Text() + "hi");
     Press(13);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(f.Sysmsg[0].List(f.Sysmsg[0].ListCount() - 1), WhisperNoTargetText);
+    EXPECT_EQ(f.Chat.Text(), "你对左家说 ：hi") << "the line stays to be sent otherwise";
+}
+
+TEST_F(ChatInputTest, TheWhisperPrefixCountsOnlyAtTheStartOfTheLine) {
+    Tou_Click(c, 2);
+    // The player moved the prefix into the text: the line is an ordinary one, said to everyone.
+    Type("看：你对对家说 ：好");
+    Press(13);
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Arg(sent[0], 1), 0);
-    EXPECT_EQ(ChatBody(sent[0]), "我对左家说 ：hi");
+    EXPECT_EQ(ChatBody(sent[0]), "我说道： 看：你对对家说 ：好");
+}
+
+TEST_F(ChatInputTest, AWatcherSendsNothingThroughTheSendButton) {
+    c.link.Watching = -1;
+    c.window.AnNiuLocked[0] = false;
+    Type("你好");
+    AnNiu_Click(c, 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(f.Chat.Text(), "你好");
 }
 
 TEST_F(ChatInputTest, BackspaceIntoThePrefixDropsItWhole) {

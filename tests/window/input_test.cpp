@@ -130,7 +130,8 @@ TEST_F(InputTest, ClaimButtonsActOnlyWhenOffered) {
         C().link.OfferedOps[b] = 2;
         C().link.TurnTimerOn = true;
         Operation_Click(C(), b);
-        EXPECT_EQ(C().link.InputState, 1);
+        // The hand holds no chi or kong: for those the pass button comes back and the prompt stays open for it.
+        EXPECT_EQ(C().link.InputState, b == 0 || b == 2 ? 0 : 1);
         // Chi and kong may open a choice row, which restarts the countdown at half the time.
         if (b == 1 || b == 3) {
             EXPECT_FALSE(C().link.TurnTimerOn);

@@ -228,7 +228,6 @@ TEST_P(ScreenFitTest, WindowTableAndScale) {
     EXPECT_EQ(C().window.ScaleY, k.scale);
     if (k.scale < 1) {
         EXPECT_EQ(F().Host.Left(), 6);
-        EXPECT_EQ(F().Sysmsg[0].FontSize(), 8);
     }
 }
 

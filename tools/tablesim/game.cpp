@@ -660,13 +660,14 @@ void Game::ResolveClaim(int humanOp, std::array<Tile, 3> humanTiles) {
             std::sort(sorted.begin(), sorted.end());
             bool run = meld[2] == t && sorted[0] + 1 == sorted[1] && sorted[1] + 1 == sorted[2] &&
                        (sorted[0] & 0xF0) == (t & 0xF0) && CountOf(seats_[human].hand, meld[0]) > 0 &&
-                       CountOf(seats_[human].hand, meld[1]) > 0 && meld[0] != meld[1];
+                       CountOf(seats_[human].hand, meld[1]) > 0 && meld[0] != meld[1] &&
+                       !IsWild(wilds_, meld[0]) && !IsWild(wilds_, meld[1]);
             if (!run) {
-                // Not a chi this hand allows: take the first one it does.
-                auto options = ChiOptions(seats_[human].hand, t);
-                if (options.empty()) return false;
-                Log("  ! chi tiles not in the hand: the first chi the hand allows is used");
-                meld = {options[0].first, options[0].second, t};
+                // A server takes only the chi it offered: a client that names other tiles gets none, so a test
+                // sees the fault instead of a repaired claim.
+                Log("  ! chi refused: " + TileLabel(meld[0]) + " " + TileLabel(meld[1]) + " " + TileLabel(meld[2]) +
+                    " is no run of the hand's own tiles");
+                return false;
             }
         }
         ApplyClaim(human, op, t, meld);
