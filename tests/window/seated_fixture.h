@@ -64,18 +64,9 @@ protected:
             C().table.WildTiles[k++] = 0;
     }
 
-    // A server packet: header arguments big-endian from byte 8, `body` from byte 16.
-    static Packet MakePacket(Byte cmd, Byte seat, std::vector<std::uint16_t> args = {}, std::vector<Byte> body = {}) {
-        Packet p;
-        p[3] = cmd;
-        p[6] = seat;
-        for (std::size_t j = 0; j < args.size() && j < 4; ++j) {
-            p[static_cast<long>(8 + 2 * j)] = static_cast<Byte>(args[j] >> 8);
-            p[static_cast<long>(9 + 2 * j)] = static_cast<Byte>(args[j] & 0xFF);
-        }
-        for (std::size_t i = 0; i < body.size(); ++i)
-            p[static_cast<long>(16 + i)] = body[i];
-        return p;
+    // A server packet: header arguments big-endian from byte 8.
+    static Packet MakePacket(Byte cmd, Byte seat, std::vector<std::uint16_t> args = {}) {
+        return LinkTest::MakePacket(cmd, seat, std::move(args));
     }
     // The packet as the socket delivers it: through the receive step into the dispatcher.
     void Dispatch(const Packet& p) {
