@@ -270,8 +270,9 @@ TEST_F(DealTest, OverflowsAreRefusedBeforeAnythingChanges) {
         int count;
         std::array<Integer, 4> own;
     };
-    for (const Bad& bad : {Bad{1, {0x18, 0x11, 0x11, 0}}, Bad{1, {0, 0, 0, 0x18}}, Bad{1, {0, 0, 0, 0x2A}},
-                           Bad{1, {0, 0, 0, 0x35}}, Bad{4, {0x21, 0x22, 0x90, 0x23}}, Bad{2, {0x21, 0x21, 0x21, 0x21}}}) {
+    for (const Bad& bad :
+         {Bad{1, {0x18, 0x11, 0x11, 0}}, Bad{1, {0, 0, 0, 0x18}}, Bad{1, {0, 0, 0, 0x2A}}, Bad{1, {0, 0, 0, 0x35}},
+          Bad{4, {0x21, 0x22, 0x90, 0x23}}, Bad{2, {0x21, 0x21, 0x21, 0x21}}}) {
         Give(0, bad.count, bad.own);
         EXPECT_EQ(c.table.SeatView[0].ConcealedCount, 5);
         EXPECT_EQ(c.table.WallFront, 50);
