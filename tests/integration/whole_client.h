@@ -105,10 +105,13 @@ protected:
         std::filesystem::remove_all(dir, ec);
     }
 
-    // The table, then the client started by the hall's command line for the account "alice".
-    void Start(tablesim::Options options) {
+    // The table, then the client started by the hall's command line: the player "alice", or with a user id a
+    // watcher of that player.
+    void Start(tablesim::Options options, const std::string& watchedUserId = "") {
         table = std::make_unique<SimTable>(loop, std::move(options));
-        process.SetArguments({"alice$pw$127.0.0.1$" + std::to_string(table->Port()) + "$room$0$$0$$$0$$$0$0$"});
+        const std::string server = "127.0.0.1$" + std::to_string(table->Port()) + "$room$";
+        process.SetArguments({watchedUserId.empty() ? "alice$pw$" + server + "0$$0$$$0$$$0$0$"
+                                                    : "watcher$pw$" + server + watchedUserId});
         // As main() builds the program: the client wires itself from the platform.
         client = std::make_unique<Client>(platform);
         Winsock1(*client).SetWriteFunction(table->ClientWrites());
