@@ -396,6 +396,45 @@ TEST(TablesimGame, TheGuardForASilentClientRunsItsWholeTime) {
     }
 }
 
+// The phrase option: the chosen bot says its phrase once per hand, right after its first discard, in the layout a
+// client sends (built-in kind, to the table, voice letter a, the number) with its line as the chat text.
+TEST(TablesimGame, ABotSaysItsQuickPhraseAfterItsFirstDiscardOfEveryHand) {
+    Options o = Fast(11);
+    o.humanSeat = 0;
+    o.phraseSeat = 2;
+    o.phraseNumber = 7;
+    o.hands = 2;
+    FakeClient c(o);
+    c.Login();
+    c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+    ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 4; }));
+    c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+    ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 8; }));
+    std::vector<std::size_t> phrases;
+    for (std::size_t i = 0; i < c.received.size(); ++i)
+        if (c.received[i][3] == kCmdChat) phrases.push_back(i);
+    ASSERT_EQ(phrases.size(), 2u);
+    for (std::size_t at : phrases) {
+        const Packet& p = c.received[at];
+        const Header h = ReadHeader(p);
+        EXPECT_EQ(h.seat, 4);
+        EXPECT_EQ(h.arg, (std::array<std::uint16_t, 4>{2, 0, 97, 7}));
+        const std::string line = Describe(p, Direction::ToClient);
+        EXPECT_NE(line.find("text=\"机器人乙说道： 嘛钱不钱的，乐呵乐呵得了!\""), std::string::npos) << line;
+        // Right behind that seat's discard, and its first one of the hand.
+        ASSERT_GT(at, 0u);
+        EXPECT_EQ(c.received[at - 1][3], kCmdDiscard);
+        EXPECT_EQ(c.received[at - 1][6], 4);
+        std::size_t handStart = at;
+        while (handStart > 0 && c.received[handStart][3] != kCmdNewHand) --handStart;
+        for (std::size_t i = handStart; i + 1 < at; ++i)
+            EXPECT_FALSE(c.received[i][3] == kCmdDiscard && c.received[i][6] == 4) << "not its first discard";
+    }
+    EXPECT_EQ(QuickPhraseText(4), "");
+    EXPECT_EQ(QuickPhraseText(3), "要不我先睡一觉?");
+    EXPECT_EQ(QuickPhraseText(15), "还玩吗?别过话!");
+}
+
 }  // namespace
 }  // namespace tablesim
 

@@ -164,8 +164,18 @@ TEST(TablesimServer, CommandLineOptionsAndScenarios) {
     EXPECT_EQ(g.dropAfterDiscards, 3);
     EXPECT_EQ(so.trickleBytes, 7);
     EXPECT_EQ(g.hands, 2);
-    for (std::vector<std::string> bad : {std::vector<std::string>{"--seat", "4"}, {"--scenario", "nope"}, {"--port"},
-                                         {"--trickle", "0"}, {"--frobnicate"}}) {
+    Options g3;
+    ASSERT_TRUE(ParseCommandLine({"--phrase", "3:15"}, g3, so, help, error)) << error;
+    EXPECT_EQ(g3.phraseSeat, 3);
+    EXPECT_EQ(g3.phraseNumber, 15);
+    Options g4;
+    ASSERT_TRUE(ParseCommandLine({"--phrase", "1"}, g4, so, help, error)) << error;
+    EXPECT_EQ(g4.phraseSeat, 1);
+    EXPECT_EQ(g4.phraseNumber, 5);
+    for (std::vector<std::string> bad :
+         {std::vector<std::string>{"--seat", "4"}, {"--scenario", "nope"}, {"--port"}, {"--trickle", "0"},
+          {"--frobnicate"}, {"--phrase", "1:4"}, {"--phrase", "1:16"}, {"--phrase", "4"}, {"--phrase", "x:2"},
+          {"--phrase", "0"}}) {
         Options g2;
         ServerOptions s2;
         EXPECT_FALSE(ParseCommandLine(bad, g2, s2, help, error)) << bad[0];

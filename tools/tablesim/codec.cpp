@@ -339,6 +339,27 @@ Packet BuildChat(std::uint8_t seatBit, std::array<std::uint16_t, 4> args, const 
     return p;
 }
 
+namespace {
+// The built-in phrases by list row; the numbers on the wire skip 4.
+constexpr std::array<std::string_view, 14> kQuickPhrases = {
+    "想跑了是吧,全国都解放了!", "别磨叽了,快打!", "要不我先睡一觉?", "快点!", "愣嘛神,相面了?",
+    "嘛钱不钱的，乐呵乐呵得了!", "打大不打小，打小胡不了!", "水上后门 -都是对儿!", "满把十三不靠!", "全是字儿了!",
+    "混都浆了!", "会玩吗?净放生张!", "吊了?", "还玩吗?别过话!"};
+}  // namespace
+
+bool IsQuickPhraseNumber(int number) { return number >= 1 && number <= 15 && number != 4; }
+
+std::string_view QuickPhraseText(int number) {
+    if (!IsQuickPhraseNumber(number)) return {};
+    return kQuickPhrases[static_cast<std::size_t>(number < 4 ? number - 1 : number - 2)];
+}
+
+Packet BuildQuickPhrase(std::uint8_t seatBit, int number, std::string_view nickname) {
+    Packet p = MakePacket(kCmdChat, seatBit, 2, 0, 97, static_cast<std::uint16_t>(number));
+    PutGbk(p, 16, 200, std::string(nickname) + "说道： " + std::string(QuickPhraseText(number)));
+    return p;
+}
+
 Packet BuildUserLeft(std::uint8_t seatBit, std::string_view account, bool raiseFirstChar, bool shortCountdown) {
     Packet p = MakePacket(kCmdUserLeft, seatBit, 0, shortCountdown ? 1 : 0);
     PutBytes(p, 16, 16, account);

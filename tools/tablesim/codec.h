@@ -251,6 +251,14 @@ Packet BuildSettlement(const Settlement& s);
 // voice letter, phrase number); bytes 16-215 the text as sent (GBK); 236-239 not an item marker.
 Packet BuildChat(std::uint8_t seatBit, std::array<std::uint16_t, 4> args, const Packet& textSource);
 
+// 19 a built-in quick phrase of a seat, as a client sends it and the table relays it: Arg(0) = 2 (built-in
+// phrase), Arg(1) = 0 (to the whole table), Arg(2) = 97 (the voice letter "a"), Arg(3) = the phrase number; bytes
+// 16-215 the chat line "<nickname>说道： <phrase>" in GBK. Phrase numbers are 1..15 without 4, the receiver's own
+// list gives the text of its bubble.
+bool IsQuickPhraseNumber(int number);
+std::string_view QuickPhraseText(int number);  // "" for a number that is no phrase
+Packet BuildQuickPhrase(std::uint8_t seatBit, int number, std::string_view nickname);
+
 // 21 user left. Byte 8 (Arg(0) high) = 1: the first character of the account is stored one higher; bytes 16-31
 // the account; Arg(1) low (byte 11) = 1 ready countdown of 10 s, else 15 s. Seat = that player's bit (not read).
 Packet BuildUserLeft(std::uint8_t seatBit, std::string_view account, bool raiseFirstChar, bool shortCountdown);

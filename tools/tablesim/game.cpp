@@ -381,6 +381,7 @@ void Game::StartHand() {
     handStartedOnce_ = true;
     discardsThisHand_ = 0;
     drawsThisHand_ = 0;
+    phraseSaid_ = false;
     claim_ = {};
     turn_ = -1;
     wall_ = FullSet();
@@ -591,6 +592,10 @@ void Game::Discard(int seat, std::size_t index) {
         phase_ = Phase::Claim;
         CloseLink("scenario: drop mid-hand after " + std::to_string(discardsThisHand_) + " discards");
         return;
+    }
+    if (seat == opt_.phraseSeat && !IsHuman(seat) && !phraseSaid_) {
+        phraseSaid_ = true;
+        Send(BuildQuickPhrase(Bit(seat), opt_.phraseNumber, s.nick));
     }
     OfferClaims(seat, t);
 }

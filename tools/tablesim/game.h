@@ -39,6 +39,8 @@ struct Options {
     bool userLeft = false;         // after the first hand: a bot leaves, another joins
     bool dealerDecision = false;   // pull / sit prompts at every hand
     bool badPackets = false;       // malformed packets in the first hand, after the deal
+    int phraseSeat = -1;           // >=0: the bot at this seat says a quick phrase after its first discard of a hand
+    int phraseNumber = 5;          // ... this built-in phrase (1..15 without 4)
     std::uint32_t roomBase = 100;
     std::string tableNotice = "有用户退出，请退出重新开始游戏!";
 };
@@ -184,6 +186,7 @@ private:
     int handsPlayed_ = 0;
     int discardsThisHand_ = 0;
     int drawsThisHand_ = 0;
+    bool phraseSaid_ = false;  // this hand
     bool dropped_ = false;
     int lastWinner_ = -1;
     int nextBotNumber_ = 4;

@@ -66,6 +66,8 @@ std::string Usage() {
            "  --idle-exit S         end when no client has been connected for S seconds\n"
            "  --trickle BYTES[:MS]  send a few bytes at a time (default 20 ms apart)\n"
            "  --drop-after N        with drop-mid-hand: discards before the link drops (default 6)\n"
+           "  --phrase SEAT[:N]     the bot at SEAT says built-in quick phrase N (1..15 but 4; default 5) after\n"
+           "                        its first discard of every hand\n"
            "  --scenario LIST       comma-separated: refuse-login, start-failed, drop-before-login,\n"
            "                        drop-mid-hand, refuse-reconnect, close-table, user-left,\n"
            "                        dealer-decision, bad-packets, trickle,\n"
@@ -144,6 +146,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& game, Serve
             if (!number(server.idleExitSeconds, 0, 86400)) return false;
         } else if (a == "--drop-after") {
             if (!number(dropAfter, 0, 200)) return false;
+        } else if (a == "--phrase") {
+            if (!value(v)) return false;
+            const std::size_t colon = v.find(':');
+            int number = 5;
+            if (!ToInt(v.substr(0, colon), game.phraseSeat, 0, 3) ||
+                (colon != std::string::npos && (!ToInt(v.substr(colon + 1), number, 1, 15) ||
+                                                !IsQuickPhraseNumber(number)))) {
+                error = "--phrase: SEAT[:N] with a seat 0..3 and a phrase 1..15 but 4: " + v;
+                return false;
+            }
+            game.phraseNumber = number;
         } else if (a == "--trickle") {
             if (!value(v)) return false;
             std::string bytes = v.substr(0, v.find(':'));
@@ -183,6 +196,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& game, Serve
         }
     }
     if (dropMidHand) game.dropAfterDiscards = dropAfter;
+    if (game.phraseSeat >= 0 && game.phraseSeat == game.humanSeat && !game.watch) {
+        error = "--phrase: seat " + std::to_string(game.phraseSeat) + " is the client's, not a bot's";
+        return false;
+    }
     return true;
 }
 

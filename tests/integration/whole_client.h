@@ -1,0 +1,159 @@
+// The whole client as the program builds it, on the test side of the platform's edge: the manual clock, the
+// headless display at 1280 x 1024, recorded sound, shell and message boxes, a private window-message channel with
+// a stand-in hall window, and the table simulator's game core on the same loop behind a loopback socket.
+#pragma once
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/client.h"
+#include "integration/sim_table.h"
+#include "link/scheduler.h"
+#include "platform/core/clock.h"
+#include "platform/core/loop.h"
+#include "platform/core/process.h"
+#include "platform/core/random.h"
+#include "platform/core/shell.h"
+#include "platform/io/sound.h"
+#include "platform/io/window_link.h"
+#include "platform/platform.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/display.h"
+#include "platform/ui/form.h"
+
+namespace qm::integration {
+
+constexpr int kScreenW = 1280;
+constexpr int kScreenH = 1024;
+constexpr const char* kHallCaption = "Ombrel山庄";
+
+// Every visible top-level window drawn where it stands on the screen, at its opacity and in its region: what a
+// player sees. The main window first, the small always-on-top ones over it.
+inline plat::Frame ComposeScreen(plat::Desktop& desktop, plat::Form& main) {
+    plat::Frame screen(kScreenW, kScreenH, {0, 0, 0, 255});
+    auto draw = [&](plat::Form& f) {
+        if (!f.Loaded() || !f.Visible()) return;
+        const plat::Frame& frame = f.ComposedFrame();
+        const int x0 = static_cast<int>(f.Left() / 15), y0 = static_cast<int>(f.Top() / 15);
+        const int alpha = f.Opacity();
+        for (int y = 0; y < frame.Height(); ++y)
+            for (int x = 0; x < frame.Width(); ++x) {
+                const plat::Rgba p = frame.Pixel(x, y);
+                const int a = p.a * alpha / 255;
+                if (a == 0) continue;
+                const plat::Rgba under = screen.Pixel(x0 + x, y0 + y);
+                auto mix = [a](int top, int bottom) {
+                    return static_cast<std::uint8_t>((top * a + bottom * (255 - a)) / 255);
+                };
+                screen.SetPixel(x0 + x, y0 + y, {mix(p.r, under.r), mix(p.g, under.g), mix(p.b, under.b), 255});
+            }
+    };
+    draw(main);
+    for (plat::Form* f : desktop.Forms())
+        if (f != &main) draw(*f);
+    return screen;
+}
+
+class WholeClientTest : public ::testing::Test {
+protected:
+    WholeClientTest() {
+        static int counter = 0;
+        dir = (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                         : std::filesystem::temp_directory_path()) /
+              ("qm-integration-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "run");
+        // The single-instance lock lives in the user's runtime folder: a private one, so that tests run side by side.
+        ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+        process.ThrowOnEnd();
+        process.SetProgramFolder(dir);
+        process.SetScreenSize(kScreenW, kScreenH);
+        desktop.SetBackend(std::make_unique<plat::HeadlessDisplay>(kScreenW, kScreenH));
+        desktop.SetMessageBoxHandler([this](const std::string& text, const std::string&, int) {
+            boxes.push_back(text);
+            return plat::vbOK;
+        });
+        platform.clock = &clock;
+        platform.loop = &loop;
+        platform.process = &process;
+        platform.random = &random;
+        platform.shell = &shell;
+        platform.desktop = &desktop;
+        platform.sound = &sound;
+        windows = std::make_unique<plat::WindowLink>(loop, dir / "wm");
+        platform.windows = windows.get();
+        hall = std::make_unique<plat::MessageWindow>(*windows, kHallCaption, [this](unsigned msg, long, long) {
+            hallGot.push_back(msg);
+            return 0L;
+        });
+    }
+    ~WholeClientTest() override {
+        process.ReleaseSingleInstance();
+        client.reset();
+        table.reset();
+        hall.reset();
+        windows.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // The table, then the client started by the hall's command line: the player "alice", or with a user id a
+    // watcher of that player.
+    void Start(tablesim::Options options, const std::string& watchedUserId = "") {
+        table = std::make_unique<SimTable>(loop, std::move(options));
+        const std::string server = "127.0.0.1$" + std::to_string(table->Port()) + "$room$";
+        process.SetArguments({watchedUserId.empty() ? "alice$pw$" + server + "0$$0$$$0$$$0$0$"
+                                                    : "watcher$pw$" + server + watchedUserId});
+        // As main() builds the program: the client wires itself from the platform.
+        client = std::make_unique<Client>(platform);
+        Winsock1(*client).SetWriteFunction(table->ClientWrites());
+        client->mainForm->Load();
+    }
+
+    Client& C() { return *client; }
+    MainForm& F() { return *client->mainForm; }
+
+    // Runs the program until `done` holds, at most `ms` of the manual clock; an end of the process fails the test.
+    bool RunUntil(const std::function<bool()>& done, long long ms) {
+        try {
+            return loop.RunUntil(done, ms);
+        } catch (const plat::ProcessEnded& e) {
+            ADD_FAILURE() << "the client ended with " << e.Code;
+            return false;
+        }
+    }
+    void RunFor(long long ms) {
+        RunUntil([] { return false; }, ms);
+    }
+
+    plat::Frame Screen() { return ComposeScreen(desktop, F()); }
+    void SaveScreen(const std::string& name) {
+        Screen().SavePng(std::string(QM_BINARY_DIR) + "/integration-" + name + ".png");
+    }
+
+    std::filesystem::path dir;
+    plat::ManualClock clock;
+    plat::Loop loop{clock};
+    plat::Process process;
+    plat::Random random{clock};
+    plat::RecordingShell shell;
+    plat::Desktop desktop{loop, &process};
+    plat::RecordingSoundSystem sound;
+    plat::Platform platform;
+    std::unique_ptr<plat::WindowLink> windows;
+    std::unique_ptr<plat::MessageWindow> hall;
+    std::vector<unsigned> hallGot;
+    std::vector<std::string> boxes;
+    std::unique_ptr<SimTable> table;
+    std::unique_ptr<Client> client;
+};
+
+} // namespace qm::integration
