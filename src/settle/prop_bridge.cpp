@@ -40,7 +40,7 @@ plat::PluginHost& HostOf(Client& c) {
             P.OwnRegistry = std::make_unique<plat::Registry>();
             P.Registry = P.OwnRegistry.get();
         }
-        P.Host = std::make_unique<plat::PluginHost>(*P.Registry, c.platform.process->ProgramFolder());
+        P.Host = std::make_unique<plat::PluginHost>(*P.Registry, c.platform.process->TrustedProgramFolder());
     }
     return *P.Host;
 }
@@ -260,18 +260,25 @@ bool InitProp(Client& c) {
             P.PropState = -1;
             return false;
         }
-        const std::filesystem::path folder = c.platform.process->ProgramFolder();
-        if (!plat::FileExists(folder / PropModuleFile)) {
+        const std::filesystem::path folder = c.platform.process->TrustedProgramFolder();
+        if (folder.empty() || !plat::FileExists(folder / PropModuleFile)) {
             P.PropState = -1;
             return false;
         }
         plat::PluginHost& host = HostOf(c);
         // Registration stands in for the installer's registration run; its result shows in the creation.
-        host.RegisterModule(folder / PropModuleFile);
+        const bool registered = host.RegisterModule(folder / PropModuleFile);
+        const std::string why = host.LastError();
         try {
             P.PropPlugin = host.CreateObject(PropProgId);
         } catch (const plat::RuntimeError&) {
-            return false; // not registered yet: the next user-information command tries again
+            // The next user-information command tries again, registration included. A registration that failed
+            // (a store that cannot be written, a refused module) is said once, not left as "not registered".
+            if (!registered && why != P.ReportedRegistrationError) {
+                c.platform.process->WriteError("qmrox: the item plug-in cannot be registered: " + why);
+                P.ReportedRegistrationError = why;
+            }
+            return false;
         }
         for (const char* companion : PropCompanionModules)
             if (plat::FileExists(folder / companion)) host.RegisterModule(folder / companion);
@@ -324,7 +331,11 @@ bool InitProp(Client& c) {
         TakeChestGeometry(P, bao);
         P.PropState = chests ? 2 : 1;
     } catch (const plat::RuntimeError&) {
-        return false; // the failing call leaves the plug-in off for good
+        // The failing call leaves the plug-in off for good, and a half-started object is not kept: nothing may call
+        // it later (the user information, the seats) as if it had started.
+        P.PropPolling = 0;
+        P.PropPlugin.reset();
+        return false;
     }
 
     if (PropControls* k = PropControlsOf(c)) {

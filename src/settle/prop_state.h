@@ -50,6 +50,8 @@ struct PropBridgeState {
     plat::Registry* Registry = nullptr;
     std::unique_ptr<plat::Registry> OwnRegistry;
     std::unique_ptr<plat::PluginHost> Host;
+    // Why the last registration failed, as told on standard error (each reason once).
+    std::string ReportedRegistrationError;
 
     // ---- the queue entry (GetSendBuff) ----
     plat::Variant PropPicture;

@@ -92,16 +92,40 @@ TEST_F(GemboxTest, TheBankButtonShowsATimedNotice) {
     EXPECT_FALSE(f.LbProp.Visible());
 }
 
-TEST_F(GemboxTest, ServerNoticesReachTheHistory) {
+TEST_F(GemboxTest, OnlyItemNoticesReachTheHistory) {
     Start();
-    Packet p = ItemPacket(44);
-    const std::string gbk = plat::Utf8ToGbk("恭喜获得宝石");
-    std::copy(gbk.begin(), gbk.end(), p.begin() + 16);
-    PropRecMsg(c, p);
+    struct Case {
+        int cmd;
+        std::uint32_t mark; // body bytes 236-239, big-endian
+        bool notice;
+    };
+    const Case cases[] = {
+        {44, 0, true}, {45, 0, true}, {19, 272, true}, {19, 260, true},
+        // An ordinary chat line, a seat name, and commands the module does not know are no item notices.
+        {19, 0, false}, {19, 271, false}, {3, 272, false}, {17, 0, false}, {99, 0, false},
+    };
+    // What the history got since `before` rows.
+    auto added = [&](std::size_t before) {
+        const Strings all = ChatHistory();
+        return Strings(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.cmd) + "/" + std::to_string(k.mark));
+        const std::size_t before = ChatHistory().size();
+        Packet p = ItemPacket(k.cmd);
+        const std::string gbk = plat::Utf8ToGbk("恭喜获得宝石");
+        std::copy(gbk.begin(), gbk.end(), p.begin() + 16);
+        for (int b = 0; b < 4; ++b)
+            p[236 + b] = static_cast<plat::Byte>(k.mark >> (8 * (3 - b)));
+        PropRecMsg(c, p);
+        ASSERT_TRUE(PropQueueStep(c));
+        EXPECT_EQ(added(before), k.notice ? Strings{"恭喜获得宝石"} : Strings{});
+    }
+    const std::size_t before = ChatHistory().size();
     Packet empty = ItemPacket(45);
     PropRecMsg(c, empty);
     ASSERT_TRUE(PropQueueStep(c));
-    EXPECT_EQ(ChatHistory(), Strings{"恭喜获得宝石"});
+    EXPECT_TRUE(added(before).empty()) << "an empty notice shows nothing";
 }
 
 TEST_F(GemboxTest, AnItemScoredHandGoesThroughAChestRoundToTheSheet) {
@@ -132,7 +156,8 @@ TEST_F(GemboxTest, AnItemScoredHandGoesThroughAChestRoundToTheSheet) {
     ImgProp_Click(c, 1);
     fake.loop.Delay(50 * 21); // the count-up
     EXPECT_EQ(ChatHistory().front(), "我自己40金币");
-    EXPECT_EQ(Column(0), (Lines{"      黄  庄", "", "道具奖励+40金币00065535", ""}));
+    // The sheet shows the item as the module wrote it: no colour digits after it.
+    EXPECT_EQ(Column(0), (Lines{"      黄  庄", "", "道具奖励+40金币", ""}));
     EXPECT_EQ(Column(5), Lines{"最终分：-40金币"});
     EXPECT_EQ(c.table.Player[0].Coins, 1040);
     EXPECT_EQ(c.table.Player[1].Coins, 960);

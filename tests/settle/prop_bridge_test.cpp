@@ -2,6 +2,8 @@
 // in the ChatHistory(), the ticker and LbProp, the queue the scheduler polls and the settlement that waits for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -72,7 +74,8 @@ TEST_F(PropTest, StartEndsAsEachRefusalSays) {
         {"before the login", false, true, true, false, true, -1, false, false},
         {"module missing", true, false, true, false, true, -1, false, false},
         {"Initdll refuses", true, true, false, false, true, 0, false, false},
-        {"Initdll fails", true, true, true, true, true, -1, false, true},
+        // A half-started object is released: nothing calls it as if it had started.
+        {"Initdll fails", true, true, true, true, true, -1, false, false},
         {"no chests", true, true, true, false, false, 1, true, true},
         {"chests", true, true, true, false, true, 2, true, true},
     };
@@ -119,6 +122,51 @@ TEST_F(PropTest, AModuleTheHostRefusesLeavesThePluginToBeTriedAgain) {
     ::chmod((folder / PropModuleFile).c_str(), 0755);
     EXPECT_TRUE(InitProp(c));
     EXPECT_EQ(c.prop.PropState, 1);
+}
+
+TEST_F(PropTest, AStoreThatCannotBeWrittenIsToldNotLeftAsNotRegistered) {
+    InstallModule();
+    Control();
+    Script("Initdll", Variant::Boolean(true));
+    Script("GetBaoInfo", Variant::Boolean(false));
+    // A store below a plain file cannot be made, not even by root.
+    { std::ofstream(folder / "plain") << "x"; }
+    plat::Registry blocked(folder / "plain" / "registry");
+    c.prop.Registry = &blocked;
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(InitProp(c));
+    EXPECT_FALSE(InitProp(c));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.prop.PropState, 0);
+    EXPECT_EQ(c.prop.PropPlugin, nullptr);
+    const std::string line = "qmrox: the item plug-in cannot be registered: cannot create the registry root " +
+                             (folder / "plain" / "registry").string();
+    EXPECT_EQ(err.find(line), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "told once, not at every user information: " << err;
+    c.prop.Host.reset(); // it refers to the store that goes with this test
+    c.prop.Registry = registry.get();
+}
+
+TEST_F(PropTest, AModuleThatThrowsLeavesTheClientRunningWithThePluginOff) {
+    InstallModule();
+    Control();
+    Variant member = Variant::String("Initdll"), text = Variant::String("careless module");
+    Control().Call("QmThrow", member, text);
+    EXPECT_FALSE(InitProp(c));
+    EXPECT_EQ(c.prop.PropState, -1);
+    EXPECT_EQ(c.prop.PropPlugin, nullptr);
+
+    // A started plug-in whose queue poll throws: the poll is one failed call, the tick goes on.
+    c.prop.PropState = 0;
+    Script("Initdll", Variant::Boolean(true));
+    Script("GetBaoInfo", Variant::Boolean(false));
+    ASSERT_TRUE(InitProp(c));
+    member = Variant::String("CheckSendBuff");
+    Control().Call("QmThrow", member, text);
+    EXPECT_TRUE(PropQueueStep(c));
+    EXPECT_EQ(c.prop.PropState, 1);
+    EXPECT_TRUE(CallsOf("GetSendBuff").empty());
 }
 
 TEST_F(PropTest, TheUserInformationCommandStartsThePlugin) {

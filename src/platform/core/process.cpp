@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace plat {
@@ -15,11 +16,24 @@ void Process::End(int code) {
     std::_Exit(code);
 }
 
+void Process::WriteError(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stderr);
+}
+
 std::filesystem::path Process::ProgramFolder() const {
     if (!programFolder_.empty()) return programFolder_;
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return std::filesystem::current_path();
+    return exe.parent_path();
+}
+
+std::filesystem::path Process::TrustedProgramFolder() const {
+    if (!programFolder_.empty()) return programFolder_;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || !exe.is_absolute()) return {};
     return exe.parent_path();
 }
 

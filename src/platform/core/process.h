@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -19,6 +20,9 @@ class Process {
 public:
     // Ends the program at once: no unload events run. The installed handler decides how (tests throw).
     [[noreturn]] void End(int code = 0);
+    // One line on standard error: the program keeps no log, so this is where a failure that ends something (the
+    // program, the plug-in) is told to whoever started it.
+    void WriteError(std::string_view line);
     // A handler for End; it must not return (throw, or exit). Empty restores the real end.
     void SetEndHandler(std::function<void(int)> handler) { endHandler_ = std::move(handler); }
     // Test helper: End throws ProcessEnded.
@@ -29,6 +33,8 @@ public:
     // The program folder: the executable's folder, or what tests set.
     std::filesystem::path ProgramFolder() const;
     void SetProgramFolder(std::filesystem::path p) { programFolder_ = std::move(p); }
+    // The same, but empty when the executable's folder cannot be read: what code is loaded from must be known.
+    std::filesystem::path TrustedProgramFolder() const;
 
     // Per-user single-instance lock: true when this is the only running copy with that name.
     bool AcquireSingleInstance(const std::string& name);

@@ -1,6 +1,8 @@
 #include "platform/core/registry.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -98,7 +100,21 @@ std::string Describe(int err) { return std::strerror(err); }
 
 Registry::Registry() {
     const char* env = std::getenv("QM_REGISTRY_ROOT");
-    root_ = (env && *env) ? fs::path(env) : fs::path("/var/lib/qmrox-registry");
+    root_ = (env && *env) ? fs::path(env) : DefaultUserRoot();
+}
+
+std::filesystem::path Registry::DefaultUserRoot() {
+    // The importer and the client of one user share this store; another user's programs never see it.
+    const fs::path own = fs::path("qmrox") / "registry";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / own;
+    fs::path home;
+    if (const char* h = std::getenv("HOME"); h && *h == '/') {
+        home = h;
+    } else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && *pw->pw_dir == '/') {
+        home = pw->pw_dir;
+    }
+    if (home.empty()) return {};
+    return home / ".local" / "share" / own;
 }
 
 std::filesystem::path Registry::KeyDir(std::string_view key) const {
@@ -116,8 +132,17 @@ bool Registry::CreateKey(std::string_view key) {
         lastError_ = "invalid key name: " + std::string(key);
         return false;
     }
+    if (root_.empty()) {
+        lastError_ = "no registry store: the user has no home folder (set XDG_DATA_HOME or QM_REGISTRY_ROOT)";
+        return false;
+    }
     std::error_code ec;
-    fs::create_directories(root_, ec);
+    if (!fs::is_directory(root_, ec)) {
+        if (root_.has_parent_path()) fs::create_directories(root_.parent_path(), ec);
+        // The store is the user's own: nobody else reads or plants keys in it.
+        if (!ec && ::mkdir(root_.c_str(), 0700) != 0 && errno != EEXIST)
+            ec = std::error_code(errno, std::generic_category());
+    }
     if (ec || !fs::is_directory(root_, ec)) {
         lastError_ = "cannot create the registry root " + root_.string() + ": " + (ec ? ec.message() : "not a folder");
         return false;

@@ -316,7 +316,12 @@ PluginObject::PluginObject(qm_dispatch* dispatch, std::shared_ptr<PluginModule> 
     : dispatch_(dispatch), module_(std::move(module)) {}
 
 PluginObject::~PluginObject() {
-    if (dispatch_) dispatch_->vtbl->release(dispatch_);
+    if (!dispatch_) return;
+    try {
+        dispatch_->vtbl->release(dispatch_);
+    } catch (...) {
+        // nothing to tell: the object is gone either way
+    }
 }
 
 Variant PluginObject::Invoke(std::string_view member, std::span<Variant* const> args) {
@@ -331,10 +336,17 @@ Variant PluginObject::Invoke(std::string_view member, std::span<Variant* const> 
     HostError err;
     const auto* saved = tlCallee;
     tlCallee = &module_;
-    const int32_t rc =
-        dispatch_->vtbl->invoke(dispatch_, name.c_str(), argv.data(), static_cast<int32_t>(argv.size()),
-                                reinterpret_cast<qm_variant*>(&result), reinterpret_cast<qm_error*>(&err));
+    int32_t rc = QM_E_FAILED;
+    // A module written in C++ may let an exception out; it stops at this boundary as the automation error.
+    bool threw = false;
+    try {
+        rc = dispatch_->vtbl->invoke(dispatch_, name.c_str(), argv.data(), static_cast<int32_t>(argv.size()),
+                                     reinterpret_cast<qm_variant*>(&result), reinterpret_cast<qm_error*>(&err));
+    } catch (...) {
+        threw = true;
+    }
     tlCallee = saved;
+    if (threw) Raise(kErrAutomation, "Automation error in " + name + ": the module raised an exception");
     if (rc == QM_OK) return result;
     if (rc == QM_E_UNKNOWN_MEMBER)
         Raise(ErrNo::ObjectDoesNotSupport, "Object doesn't support this property or method: " + name);
@@ -369,6 +381,16 @@ std::shared_ptr<PluginModule> PluginHost::LoadChecked(const std::filesystem::pat
         return refuse("module outside the program folder");
 
     if (auto it = modules_.find(real); it != modules_.end()) return it->second;
+    // Whoever may write a folder on the way may swap the module: from the program folder down to the module's.
+    for (fs::path dir = fs::path(real).parent_path();; dir = dir.parent_path()) {
+        struct stat ds {};
+        if (::stat(dir.c_str(), &ds) != 0) return refuse("cannot check the folder " + dir.string());
+        if (ds.st_uid != ::geteuid() && ds.st_uid != 0)
+            return refuse("the folder " + dir.string() + " is owned by another user");
+        if (ds.st_mode & (S_IWGRP | S_IWOTH))
+            return refuse("the folder " + dir.string() + " is writable by group or others");
+        if (dir.string().size() <= folder.size()) break;
+    }
 
     const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return refuse(std::strerror(errno));
@@ -394,8 +416,12 @@ std::shared_ptr<PluginModule> PluginHost::LoadChecked(const std::filesystem::pat
     module->entry = reinterpret_cast<qm_plugin_entry_fn>(::dlsym(module->handle, QM_PLUGIN_ENTRY_NAME));
     if (!module->entry) return refuse("no entry point");
     qm_plugin_info info{};
-    qm_dispatch* none = module->entry(QM_PLUGIN_ABI_VERSION, &kHostApi, nullptr, &info);
-    if (none && none->vtbl && none->vtbl->release) none->vtbl->release(none);
+    try {
+        qm_dispatch* none = module->entry(QM_PLUGIN_ABI_VERSION, &kHostApi, nullptr, &info);
+        if (none && none->vtbl && none->vtbl->release) none->vtbl->release(none);
+    } catch (...) {
+        return refuse("the module raised an exception when asked what it provides");
+    }
     if (info.abi_version != QM_PLUGIN_ABI_VERSION)
         return refuse("ABI version " + std::to_string(info.abi_version) + ", expected " +
                       std::to_string(QM_PLUGIN_ABI_VERSION));
@@ -437,11 +463,19 @@ std::shared_ptr<PluginObject> PluginHost::CreateObject(std::string_view progId) 
     std::shared_ptr<PluginModule> m = LoadChecked(*path);
     if (!m) return cannot(lastError_);
     qm_plugin_info info{};
-    qm_dispatch* d = m->entry(QM_PLUGIN_ABI_VERSION, &kHostApi, id.c_str(), &info);
-    if (info.abi_version != QM_PLUGIN_ABI_VERSION) {
-        if (d && d->vtbl && d->vtbl->release) d->vtbl->release(d);
-        return cannot("ABI version mismatch");
+    qm_dispatch* d = nullptr;
+    bool threw = false;
+    try {
+        d = m->entry(QM_PLUGIN_ABI_VERSION, &kHostApi, id.c_str(), &info);
+        if (d && info.abi_version != QM_PLUGIN_ABI_VERSION && d->vtbl && d->vtbl->release) {
+            d->vtbl->release(d);
+            d = nullptr;
+        }
+    } catch (...) {
+        threw = true;
     }
+    if (threw) return cannot("the module raised an exception");
+    if (info.abi_version != QM_PLUGIN_ABI_VERSION) return cannot("ABI version mismatch");
     if (!d || !d->vtbl || !d->vtbl->invoke || !d->vtbl->release || !d->vtbl->add_ref)
         return cannot("the module did not create it");
     return std::make_shared<PluginObject>(d, m);

@@ -130,6 +130,14 @@ TEST_F(PluginTest, UnknownMembersAndFailuresRaise) {
     o->Call("QmFail", member, zero, empty);
     EXPECT_EQ(ErrorOf([&] { o->Call("Settle"); }), 440) << "a failure without a number is the automation error";
     EXPECT_EQ(Calls(*o), (std::vector<std::string>{"NoSuchMember()", "Settle()", "Settle()"}));
+
+    // A C++ exception out of the module stops at the host as the automation error; the object still answers.
+    Variant careless = Variant::String("careless");
+    o->Call("QmThrow", member, careless);
+    EXPECT_EQ(ErrorOf([&] { o->Call("Settle"); }), 440);
+    Variant ping = Variant::String("Ping"), five = Variant::Long(5);
+    o->Call("QmScript", ping, five);
+    EXPECT_EQ(o->Call("Ping").AsLong(), 5);
 }
 
 TEST_F(PluginTest, ObjectsKeepTheModuleLoaded) {
@@ -183,12 +191,39 @@ TEST_F(PluginTest, UnsafeModuleFilesAreRefused) {
         {"missing", [&] { return program / "missing.so"; }, "not found"},
         {"another ABI version", [&] { return Install(QM_SCRIPTED_MODULE_OLDABI, program, "old.so", fs::perms(0644)); },
          "ABI version 99"},
+        // Whoever may write a folder on the way may swap the module.
+        {"in a group-writable folder",
+         [&] {
+             fs::create_directories(program / "plugin" / "tools");
+             fs::permissions(program / "plugin", fs::perms(0775));
+             return Install(QM_SCRIPTED_MODULE, program / "plugin" / "tools", "a.so", fs::perms(0644));
+         },
+         "plugin is writable by group or others"},
+        {"in a world-writable module folder",
+         [&] {
+             fs::permissions(program / "plugin", fs::perms(0755));
+             fs::permissions(program / "plugin" / "tools", fs::perms(0757));
+             return Install(QM_SCRIPTED_MODULE, program / "plugin" / "tools", "b.so", fs::perms(0644));
+         },
+         "tools is writable by group or others"},
+        {"in a group-writable program folder",
+         [&] {
+             fs::permissions(program / "plugin" / "tools", fs::perms(0755));
+             fs::permissions(program, fs::perms(0775));
+             return Install(QM_SCRIPTED_MODULE, program, "c.so", fs::perms(0644));
+         },
+         "program is writable by group or others"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(host.RegisterModule(c.make()));
         EXPECT_NE(host.LastError().find(c.why), std::string::npos) << host.LastError();
     }
+    fs::permissions(program, fs::perms(0755));
+    // The program's own folder unknown: nothing is loaded, not even from the current folder.
+    plat::PluginHost lost(registry, fs::path());
+    EXPECT_FALSE(lost.RegisterModule(program / "scripted.so"));
+    EXPECT_FALSE(lost.RegisterModule("scripted.so"));
     if (::geteuid() == 0) {
         const fs::path theirs = Install(QM_SCRIPTED_MODULE, program, "theirs.so", fs::perms(0644));
         ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);

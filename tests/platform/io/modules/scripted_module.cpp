@@ -6,12 +6,14 @@
 //   QmScript(member, result [, argIndex, value]...)  later calls of `member` return `result` and write each
 //                                                    `value` into their argument `argIndex` (0-based)
 //   QmFail(member, number, text)                     later calls of `member` fail with that error
+//   QmThrow(member, text)                            later calls of `member` let a C++ exception out
 //   QmCalls()                                        String array (0 To n-1) of the recorded calls
 //   QmClear()                                        forgets the script and the record
 // A member that is neither scripted nor a control member is recorded and reported unknown.
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,7 @@ struct Scripted {
     Value result;
     std::vector<std::pair<int32_t, Value>> writes;
     bool fails = false;
+    bool throws = false;
     int32_t errNumber = 0;
     std::string errText;
 };
@@ -214,6 +217,14 @@ int32_t Control(const std::string& name, qm_variant* const* args, int32_t argc, 
         gScript[Fold(Read(args[0]).s.c_str())] = std::move(s);
         return QM_OK;
     }
+    if (name == "qmthrow") {
+        if (argc != 2) return bad("QmThrow(member, text)");
+        Scripted s;
+        s.throws = true;
+        s.errText = Read(args[1]).s;
+        gScript[Fold(Read(args[0]).s.c_str())] = std::move(s);
+        return QM_OK;
+    }
     if (name == "qmcalls") {
         const int32_t lb[2] = {0, 0}, n[2] = {static_cast<int32_t>(gCalls.size()), 1};
         gHost->set_array(result, QM_VT_STRING, 1, lb, n);
@@ -229,6 +240,10 @@ int32_t Control(const std::string& name, qm_variant* const* args, int32_t argc, 
     handled = false;
     return QM_OK;
 }
+
+struct ModuleException : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct Object {
     qm_dispatch base;
@@ -258,6 +273,7 @@ int32_t Invoke(qm_dispatch*, const char* member, qm_variant* const* args, int32_
         auto it = gScript.find(name);
         if (it == gScript.end()) return QM_E_UNKNOWN_MEMBER;
         const Scripted& s = it->second;
+        if (s.throws) throw ModuleException(s.errText);
         if (s.fails) {
             gHost->set_error(error, s.errNumber, s.errText.c_str());
             return QM_E_FAILED;
@@ -266,6 +282,8 @@ int32_t Invoke(qm_dispatch*, const char* member, qm_variant* const* args, int32_
             if (index >= 0 && index < argc) Write(args[index], value);
         Write(result, s.result);
         return QM_OK;
+    } catch (const ModuleException&) {
+        throw; // what a careless module does
     } catch (...) {
         gHost->set_error(error, 7, "out of memory");
         return QM_E_FAILED;
