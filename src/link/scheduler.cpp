@@ -33,6 +33,7 @@
 #include "window/keys.h"
 #include "window/main_window.h"
 #include "window/reconnect.h"
+#include "window/run_client.h"
 #include "window/toolbar.h"
 #include "window/web_panels.h"
 
@@ -376,7 +377,9 @@ void StopScheduler(Client& c) {
     ++c.link.SchedulerStops;
 }
 
-void TimerBong_Timer(Client& c) {
+namespace {
+
+void SchedulerTick(Client& c) {
     LinkState& L = c.link;
     TimerBong(c).SetEnabled(false);
     const std::uint64_t stops = L.SchedulerStops;
@@ -411,6 +414,16 @@ void TimerBong_Timer(Client& c) {
     if (PropActive(c) && !PropQueueStep(c)) return;
     if (!SettlementStep(c)) return;
     if (L.ChestActive != 0) ChestCountdown(c);
+}
+
+} // namespace
+
+void TimerBong_Timer(Client& c) {
+    try {
+        SchedulerTick(c);
+    } catch (const plat::RuntimeError& e) {
+        EndAfterRunTimeError(c, e);
+    }
 }
 
 void Winsock1_DataArrival(Client& c, long /*bytesTotal*/) {

@@ -6,6 +6,7 @@ namespace plat {
 
 class Clock;
 class Desktop;
+class HttpFetcher;
 class Loop;
 class Process;
 class Random;
@@ -23,6 +24,7 @@ struct Platform {
     Desktop* desktop = nullptr; // forms, input, message boxes, display backend (platform/ui/desktop.h)
     SoundSystem* sound = nullptr; // the sound device and its buffers (platform/io/sound.h); none: no sound
     WindowLink* windows = nullptr; // finding other programs' windows and posting to them (platform/io/window_link.h)
+    HttpFetcher* http = nullptr;   // the web panels' page fetches (platform/io/http_fetch.h); none: pages fail
 };
 
 } // namespace plat

@@ -12,11 +12,13 @@
 #include "platform/core/process.h"
 #include "platform/core/random.h"
 #include "platform/core/shell.h"
+#include "platform/io/http_fetch.h"
 #include "platform/io/sound.h"
 #include "platform/io/window_link.h"
 #include "platform/platform.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/display.h"
+#include "window/run_client.h"
 
 int main(int argc, char** argv) {
     plat::RealClock clock;
@@ -40,11 +42,14 @@ int main(int argc, char** argv) {
     desktop.SetBackend(std::move(display));
     std::unique_ptr<plat::SoundSystem> sound = plat::MakeMixerSoundSystem();
     plat::WindowLink windows(loop);
-    plat::Platform platform{&clock, &loop, &process, &random, &shell, &desktop, sound.get(), &windows};
+    plat::HttpFetcher http(loop);
+    plat::Platform platform{&clock, &loop, &process, &random, &shell, &desktop, sound.get(), &windows, &http};
 
-    // The client holds two 34 KB rings: off the stack.
-    auto client = std::make_unique<qm::Client>(platform);
-    client->mainForm->Load();
-    loop.Run();
-    return 0;
+    // The client holds two 34 KB rings: off the stack. Built inside the run: its construction already loads the
+    // main window.
+    std::unique_ptr<qm::Client> client;
+    return qm::RunClient(platform, [&]() -> qm::Client& {
+        client = std::make_unique<qm::Client>(platform);
+        return *client;
+    });
 }

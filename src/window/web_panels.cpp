@@ -62,6 +62,8 @@ void ShowAdvertisement(Client& c, const std::string& url) {
 void WireWebPanels(Client& c) {
     MainForm& f = MainFormOf(c);
     Client* cp = &c;
+    f.WebBrowser1.SetFetcher(c.platform.http);
+    f.WebBrowser2.SetFetcher(c.platform.http);
     f.WebBrowser1.OnDownloadComplete = [cp] { WebBrowser1_DownloadComplete(*cp); };
     f.WebBrowser2.OnDownloadComplete = [cp] { WebBrowser2_DownloadComplete(*cp); };
     f.WebBrowser1.OnDocumentComplete = [cp](const std::string&) { WebBrowser1_DocumentComplete(*cp); };

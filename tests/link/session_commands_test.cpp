@@ -37,6 +37,7 @@ protected:
 };
 
 TEST_F(LoginTest, AcceptedLoginStartsTheSessionAndTheKeepAlive) {
+    F().WebBrowser1.SetScript([](const std::string&) { return 0; }); // the advertisement page is there
     LoopbackServer server;
     ASSERT_TRUE(ConnectTo(server));
     c.link.Connecting = -1;

@@ -65,6 +65,7 @@ TEST_F(ToolbarTest, RoundListAndSheetToggleAndHideEachOther) {
 }
 
 TEST_F(ToolbarTest, ReadyStartsTheSeatShuffleWithItsPage) {
+    F().WebBrowser2.SetScript([](const std::string&) { return 0; }); // the page is there
     ReadyWithShuffle("https://ads.example.org/x.gamead");
     for (int v = 0; v <= 3; ++v)
         EXPECT_EQ(C().table.SeatView[v].SeatFlag, 0);

@@ -9,6 +9,7 @@ namespace {
 class WebPanelsTest : public SmallWindowTest {};
 
 TEST_F(WebPanelsTest, AdvertisementShowsOnTheBirdWhenItsPageLoaded) {
+    f.WebBrowser1.SetScript([](const std::string&) { return 0; }); // the page is there
     f.WebBrowser1.Move(0, 0);
     ShowAdvertisement(c, "http://ads.example.com/a");
     fake.loop.Delay(10);

@@ -34,6 +34,8 @@ struct WebTest : ::testing::Test {
     std::vector<std::string> events;
 
     WebTest() {
+        // The network's part: every page is there (tests of failures script their own answer).
+        web.SetScript([](const std::string&) { return 0; });
         web.OnDownloadComplete = [this] { events.push_back("DownloadComplete"); };
         web.OnDocumentComplete = [this](const std::string& url) { events.push_back("DocumentComplete " + url); };
         web.OnNavigateError = [this](const std::string& url, std::int32_t code) {
