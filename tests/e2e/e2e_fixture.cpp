@@ -63,6 +63,9 @@ bool Exited(pid_t pid, int* code) {
     return r < 0;
 }
 
+// The unprivileged account the normal-user tests run as.
+constexpr uid_t kNobody = 65534;
+
 int FreeLoopbackPort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -136,6 +139,8 @@ std::vector<std::string> Bench::Environment() const {
         std::string v = *e;
         for (const char* skip : {"DISPLAY=", "QM_WINDOW_DIR=", "SDL_AUDIODRIVER=", "XDG_RUNTIME_DIR="})
             if (v.rfind(skip, 0) == 0) v.clear();
+        for (const char* skip : {"HOME=", "XDG_DATA_HOME=", "QM_REGISTRY_ROOT="})
+            if (asNormalUser_ && v.rfind(skip, 0) == 0) v.clear();
         if (!v.empty()) env.push_back(v);
     }
     if (!display_.empty()) env.push_back("DISPLAY=" + display_);
@@ -143,11 +148,12 @@ std::vector<std::string> Bench::Environment() const {
     // The client's single-instance lock lives there too: each test runs its own copy.
     env.push_back("XDG_RUNTIME_DIR=" + runtimeDir_.string());
     env.push_back("SDL_AUDIODRIVER=dummy");
+    if (asNormalUser_) env.push_back("HOME=" + home_.string());
     for (const auto& extra : extraEnv_) env.push_back(extra);
     return env;
 }
 
-pid_t Bench::Spawn(const std::vector<std::string>& argv, const fs::path& out, int stdinFd, int extraFd) {
+pid_t Bench::Spawn(const std::vector<std::string>& argv, const fs::path& out, int stdinFd, int extraFd, bool asUser) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     if (stdinFd >= 0)
@@ -157,8 +163,13 @@ pid_t Bench::Spawn(const std::vector<std::string>& argv, const fs::path& out, in
     posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&fa, 1, 2);
     if (extraFd >= 0) posix_spawn_file_actions_adddup2(&fa, extraFd, 3);
+    std::vector<std::string> full;
+    if (asUser && asNormalUser_)
+        full = {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups",
+                "--"};
+    full.insert(full.end(), argv.begin(), argv.end());
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : full) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<std::string> envStrings = Environment();
     std::vector<char*> env;
@@ -226,6 +237,41 @@ bool Bench::StartDisplay(std::string& why) {
     return false;
 }
 
+bool Bench::RunAsNormalUser(std::string& why) {
+    if (geteuid() != 0) {
+        why = "not root: the tests already run as a normal user";
+        return false;
+    }
+    if (!HaveTool("setpriv")) {
+        why = "setpriv is not installed";
+        return false;
+    }
+    home_ = runtimeDir_ / "home";
+    std::error_code ec;
+    fs::create_directories(home_, ec);
+    // What the account writes: its home, the window-message folder and the logs of the hall and the client.
+    for (const fs::path& p : {runtimeDir_, home_, dir_})
+        if (chown(p.c_str(), kNobody, kNobody) != 0) {
+            why = "cannot hand " + p.string() + " to the normal user";
+            return false;
+        }
+    asNormalUser_ = true;
+    return true;
+}
+
+pid_t Bench::StartProcess(const std::vector<std::string>& argv, const std::string& outName) {
+    return Spawn(argv, dir_ / outName, -1, -1, true);
+}
+
+bool Bench::Ended(pid_t pid, int& code) { return Exited(pid, &code); }
+
+pid_t Bench::ClientPid() const {
+    const std::string log = Read(HallLog());
+    const std::string mark = "client started, pid ";
+    const std::size_t at = log.find(mark);
+    return at == std::string::npos ? -1 : static_cast<pid_t>(std::atoi(log.c_str() + at + mark.size()));
+}
+
 bool Bench::StartTable(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {QM_E2E_TABLESIM, "--port", "0", "--port-file", (dir_ / "port").string(),
                                      "--log", TableLog().string(), "--hex", "--quiet"};
@@ -262,7 +308,7 @@ bool Bench::StartHall(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {QM_E2E_HALLSIM, "--client", QM_E2E_QMROX, "--port-file", (dir_ / "port").string(),
                                      "--log", HallLog().string(), "--stdin", "--timeout", "80"};
     argv.insert(argv.end(), args.begin(), args.end());
-    hall_ = Spawn(argv, ClientOutput(), fds[0]);
+    hall_ = Spawn(argv, ClientOutput(), fds[0], -1, true);
     close(fds[0]);
     hallIn_ = fds[1];
     fcntl(hallIn_, F_SETFD, FD_CLOEXEC);

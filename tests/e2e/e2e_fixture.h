@@ -51,6 +51,17 @@ public:
     void Hall(const std::string& command);
     // NAME=VALUE for every process started after this call (credentials handed over out of the command line).
     void SetEnv(const std::string& nameValue) { extraEnv_.push_back(nameValue); }
+    // From here on the hall and the client it starts run as an unprivileged account (nobody) with a home folder
+    // of their own, without QM_REGISTRY_ROOT or XDG_DATA_HOME: as a normal user starts the client. False (and
+    // why) when this process cannot switch accounts (it is not root).
+    bool RunAsNormalUser(std::string& why);
+    const std::filesystem::path& UserHome() const { return home_; }
+    // A process of the test's own with the bench's environment (and account); output to Dir()/<outName>.
+    pid_t StartProcess(const std::vector<std::string>& argv, const std::string& outName);
+    // True with the exit code (128 + signal for a killed one) once the process has ended.
+    static bool Ended(pid_t pid, int& code);
+    // The client's process id as hallsim logged it; -1 before that.
+    pid_t ClientPid() const;
     // hallsim's exit code once it has ended (HallProcessRunning() false), else -1.
     int HallExit() const { return hallExit_; }
 
@@ -75,8 +86,9 @@ public:
     static int Count(const std::string& text, const std::string& what);
 
 private:
+    // `asUser`: under the normal user's account when RunAsNormalUser() switched to it.
     pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& out, int stdinFd = -1,
-                int extraFd = -1);
+                int extraFd = -1, bool asUser = false);
     std::vector<std::string> Environment() const;
     bool RunTool(const std::vector<std::string>& argv, double seconds);
     void Stop(pid_t& pid, double seconds);
@@ -90,6 +102,8 @@ private:
     int hallIn_ = -1;
     int hallExit_ = -1;
     std::vector<std::string> extraEnv_;
+    bool asNormalUser_ = false;
+    std::filesystem::path home_;
 };
 
 }  // namespace e2e

@@ -150,6 +150,36 @@ TEST(TablesimGame, LoginSeatsTheTableAndAWholeHandEndsInResultsAndSettlement) {
     ASSERT_TRUE(c.RunUntil([&] { return c.Count(kCmdNewHand) == 2; }));
 }
 
+// A table that allows items says so in the user information and ends each hand with the item score, before the
+// settlement (the client asks its plug-in for the figures at the last settlement packet). Without the option
+// neither happens.
+TEST(TablesimGame, AnItemTableSendsTheItemScoreBeforeTheSettlement) {
+    for (bool items : {false, true}) {
+        SCOPED_TRACE(items);
+        Options o = Fast();
+        o.items = items;
+        FakeClient c(o);
+        c.Login();
+        c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
+        ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 4; }));
+        for (const Packet& p : c.received) {
+            if (p[3] == kCmdUserInfo) {
+                EXPECT_EQ(p[255], items ? 0 : 1);
+            }
+        }
+        ASSERT_EQ(c.Count(kCmdItemScore), items ? 1 : 0);
+        if (!items) continue;
+        const auto cmds = c.Commands();
+        const auto score = std::find(cmds.begin(), cmds.end(), kCmdItemScore) - cmds.begin();
+        EXPECT_LT(score, std::find(cmds.begin(), cmds.end(), kCmdSettlement) - cmds.begin());
+        const Packet& p = c.received[static_cast<std::size_t>(score)];
+        std::int64_t sum = 0;
+        for (int s = 0; s < 4; ++s) sum += static_cast<std::int32_t>(GetU32Le(p, 16 + 4 * s));
+        EXPECT_EQ(static_cast<std::int32_t>(GetU32Le(p, 16 + 4 * o.humanSeat)), kItemPrize);
+        EXPECT_EQ(sum, 0) << "the coins move between seats";
+    }
+}
+
 // The win-kind bytes of the win announcement and of the winner's settlement name what the log says happened; a
 // plain win carries none, so the sheet shows no special hand name for it.
 TEST(TablesimGame, WinKindBytesMatchHowTheHandWasWon) {

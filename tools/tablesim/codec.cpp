@@ -376,6 +376,14 @@ Packet BuildTableClosed(std::string_view noticeUtf8) {
     return p;
 }
 
+Packet BuildItemScore(const std::array<std::int32_t, 4>& coins) {
+    Packet p = MakePacket(kCmdItemScore, 0);
+    for (int s = 0; s < 4; ++s)
+        for (int b = 0; b < 4; ++b)
+            p[16 + 4 * s + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(coins[s]) >> (8 * b));
+    return p;
+}
+
 Packet BuildDealerDecision(std::uint8_t seatBit, int kind, int accepted) {
     return MakePacket(kCmdDealerDecision, seatBit, 0, static_cast<std::uint16_t>(kind), 0,
                       static_cast<std::uint16_t>(accepted));
@@ -645,6 +653,10 @@ std::string Describe(const Packet& p, Direction dir) {
         s += buf;
         break;
     }
+    case kCmdItemScore:
+        s += " coins=";
+        for (int j = 0; j < 4; ++j) s += (j ? "," : "") + std::to_string(static_cast<std::int32_t>(GetU32Le(p, 16 + 4 * j)));
+        break;
     case kCmdChat: {
         std::uint32_t marker = GetU32Be(p, 236);
         s += " kind=" + std::to_string(h.arg[0]) + " to=" + std::to_string(h.arg[1]) +

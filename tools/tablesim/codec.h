@@ -56,7 +56,7 @@ enum Cmd : int {
     kCmdTableInfo = 41,        // S>C (not sent by tablesim)
     kCmdItemRelay44 = 44,      // both (not interpreted)
     kCmdItemRelay45 = 45,      // both (not interpreted)
-    kCmdItemScore = 46,        // S>C (not sent)
+    kCmdItemScore = 46,        // S>C (with --items)
     kCmdCoinsChange = 91,      // S>C (not sent)
     kCmdSeatCoinsChange = 92,  // S>C (not sent)
 };
@@ -265,6 +265,10 @@ Packet BuildUserLeft(std::uint8_t seatBit, std::string_view account, bool raiseF
 
 // 22 table closed. Bytes 16-215 the notice, GBK, zero-ended.
 Packet BuildTableClosed(std::string_view noticeUtf8);
+
+// 46 item score, for the shipped item plug-in (the client hands it on unread): the hand's item coins, four
+// signed 32-bit little-endian numbers from byte 16, by seat index.
+Packet BuildItemScore(const std::array<std::int32_t, 4>& coins);
 
 // 26 dealer decision. Seat = the seat it is about; Arg(1) = kind; Arg(3) = 1 accepted, 0 declined (results).
 Packet BuildDealerDecision(std::uint8_t seatBit, int kind, int accepted);

@@ -324,6 +324,7 @@ UserInfo Game::InfoOf(int seat, std::uint8_t seatField) const {
     u.account = s.account;
     u.title = "玩家";
     u.userId = 10000 + static_cast<std::uint64_t>(seat);
+    u.noItems = !opt_.items;
     return u;
 }
 
@@ -901,6 +902,9 @@ void Game::EndHand(int winner, int discarder, const std::array<std::int64_t, 4>&
         r.winnerLine = line;
         ThenSend(BuildHandResult(r));
     }
+    // The item score goes before the settlement: the client asks its plug-in for the figures when the last
+    // settlement packet arrives.
+    if (opt_.items) ThenSend(BuildItemScore(ItemCoins(winner)));
     for (int s = 0; s < 4; ++s) {
         Settlement st;
         st.seatBit = Bit(s);
@@ -920,6 +924,16 @@ void Game::EndHand(int winner, int discarder, const std::array<std::int64_t, 4>&
     // The dealer keeps the deal on a win of its own or a drawn hand.
     if (winner >= 0 && winner != dealer_) dealer_ = (dealer_ + 1) % 4;
     Then([this] { AfterHand(); });
+}
+
+// The plug-in's coins of a hand, by seat: the client's seat always wins some, so that it takes part in the
+// chest round; the winner of the hand (or, in a drawn hand, the seat after the client's) pays them.
+std::array<std::int32_t, 4> Game::ItemCoins(int winner) const {
+    std::array<std::int32_t, 4> coins{};
+    const int payer = winner >= 0 && winner != opt_.humanSeat ? winner : (opt_.humanSeat + 1) % 4;
+    coins[static_cast<std::size_t>(opt_.humanSeat)] = kItemPrize;
+    coins[static_cast<std::size_t>(payer)] = -kItemPrize;
+    return coins;
 }
 
 void Game::AfterHand() {

@@ -41,9 +41,13 @@ struct Options {
     bool badPackets = false;       // malformed packets in the first hand, after the deal
     int phraseSeat = -1;           // >=0: the bot at this seat says a quick phrase after its first discard of a hand
     int phraseNumber = 5;          // ... this built-in phrase (1..15 without 4)
+    bool items = false;            // the table allows the item plug-in: every hand ends with its item score
     std::uint32_t roomBase = 100;
     std::string tableNotice = "有用户退出，请退出重新开始游戏!";
 };
+
+// The item coins the client's seat wins in every hand at a table that allows items.
+inline constexpr std::int32_t kItemPrize = 30;
 
 // The malformed packets of the bad-packets scenario: each one has a field a sound client must refuse.
 struct BadPacket {
@@ -134,6 +138,7 @@ private:
     void HandleDecision(const Packet& p);
 
     UserInfo InfoOf(int seat, std::uint8_t seatField) const;
+    std::array<std::int32_t, 4> ItemCoins(int winner) const;
     void SetUpTable();
     void SendSeating();
     void StartHand();

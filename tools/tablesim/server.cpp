@@ -71,6 +71,8 @@ std::string Usage() {
            "  --scenario LIST       comma-separated: refuse-login, start-failed, drop-before-login,\n"
            "                        drop-mid-hand, refuse-reconnect, close-table, user-left,\n"
            "                        dealer-decision, bad-packets, trickle,\n"
+           "                        items (the table allows the item plug-in; each hand ends with an item\n"
+           "                        score that gives the client's seat " + std::to_string(kItemPrize) + " coins),\n"
            "                        watch (the client watches the --seat, which a bot plays; its user id is\n"
            "                        10000 + the seat)\n";
 }
@@ -183,6 +185,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& game, Serve
                 else if (s == "dealer-decision") game.dealerDecision = true;
                 else if (s == "bad-packets") game.badPackets = true;
                 else if (s == "watch") game.watch = true;
+                else if (s == "items") game.items = true;
                 else if (s == "trickle") {
                     if (server.trickleBytes == 0) server.trickleBytes = 7;
                 } else {
