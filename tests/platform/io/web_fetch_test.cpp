@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +167,26 @@ TEST_F(WebFetchTest, OnlyATwoHundredAnswerCompletesTheDocument) {
             EXPECT_EQ(web.LocationURL(), server.Url(k.path));
         }
     }
+}
+
+TEST_F(WebFetchTest, ThePanelShowsThePagesTitleAboveItsHost) {
+    web.Navigate(server.Url("/ok"));
+    ASSERT_TRUE(Settle());
+    form.Show();
+    const plat::Frame& frame = form.ComposedFrame();
+    if (const char* out = std::getenv("QM_WEB_PANEL_PNG")) frame.SavePng(out);
+    // Dark text on the white panel in two lines, the title's and the host's: two bands of rows with ink.
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 22; y < 98; ++y) {
+        bool ink = false;
+        for (int x = 22; x < 218 && !ink; ++x)
+            ink = frame.Pixel(x, y).r < 128;
+        if (ink && !inBand) ++bands;
+        inBand = ink;
+    }
+    EXPECT_EQ(bands, 2);
+    EXPECT_EQ(web.ShownTitle(), "Spring & 广告");
 }
 
 TEST_F(WebFetchTest, AServerThatNeverAnswersFailsInTimeWhileTheLoopRuns) {
