@@ -106,11 +106,18 @@ class EndSignalTest : public OneWayOutTest, public ::testing::WithParamInterface
 
 TEST_P(EndSignalTest, ClosesTheLinkRestoresTheHallAndEnds) {
     const int signo = GetParam();
+    // As a program started from a terminal has it (a background job would start with SIGINT ignored).
+    struct sigaction dfl {
+    }, old{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(signo, &dfl, &old);
     // Once the client waits on its link: the signal comes from outside, at any moment.
     fake.loop.After(300, [signo] { ::raise(signo); });
     EXPECT_EQ(RunToEnd(), 128 + signo);
     EXPECT_TRUE(HallRestored());
     EXPECT_EQ(Winsock1(C()).State(), plat::WinsockControl::sckClosed);
+    ::sigaction(signo, &old, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -39,18 +39,19 @@ EndSignals::EndSignals(Loop& loop, std::function<void(int)> onSignal) : loop_(lo
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int s : kSignals)
-        ::sigaction(s, &sa, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        const int s = kSignals[i];
+        ::sigaction(s, nullptr, &old_[i]);
+        if (s != SIGTERM && old_[i].sa_handler == SIG_IGN) continue;
+        caught_[i] = ::sigaction(s, &sa, nullptr) == 0;
+    }
     watch_ = loop_.WatchFd(readFd_, POLLIN, [this](short) { Drain(); });
 }
 
 EndSignals::~EndSignals() {
     if (readFd_ < 0) return;
-    struct sigaction sa {};
-    sa.sa_handler = SIG_DFL;
-    sigemptyset(&sa.sa_mask);
-    for (int s : kSignals)
-        ::sigaction(s, &sa, nullptr);
+    for (int i = 0; i < 3; ++i)
+        if (caught_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
     gWriteFd.store(-1);
     if (watch_) loop_.Unwatch(watch_);
     ::close(readFd_);
