@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,7 +141,7 @@ std::vector<std::string> Bench::Environment() const {
         for (const char* skip : {"DISPLAY=", "QM_WINDOW_DIR=", "SDL_AUDIODRIVER=", "XDG_RUNTIME_DIR="})
             if (v.rfind(skip, 0) == 0) v.clear();
         for (const char* skip : {"HOME=", "XDG_DATA_HOME=", "QM_REGISTRY_ROOT="})
-            if (asNormalUser_ && v.rfind(skip, 0) == 0) v.clear();
+            if (!home_.empty() && v.rfind(skip, 0) == 0) v.clear();
         if (!v.empty()) env.push_back(v);
     }
     if (!display_.empty()) env.push_back("DISPLAY=" + display_);
@@ -148,7 +149,7 @@ std::vector<std::string> Bench::Environment() const {
     // The client's single-instance lock lives there too: each test runs its own copy.
     env.push_back("XDG_RUNTIME_DIR=" + runtimeDir_.string());
     env.push_back("SDL_AUDIODRIVER=dummy");
-    if (asNormalUser_) env.push_back("HOME=" + home_.string());
+    if (!home_.empty()) env.push_back("HOME=" + home_.string());
     for (const auto& extra : extraEnv_) env.push_back(extra);
     return env;
 }
@@ -238,6 +239,10 @@ bool Bench::StartDisplay(std::string& why) {
 }
 
 bool Bench::RunAsNormalUser(std::string& why) {
+    // A home of the run's own either way: the client's default store never lands in the real home.
+    home_ = runtimeDir_ / "home";
+    std::error_code ec;
+    fs::create_directories(home_, ec);
     if (geteuid() != 0) {
         why = "not root: the tests already run as a normal user";
         return false;
@@ -246,9 +251,15 @@ bool Bench::RunAsNormalUser(std::string& why) {
         why = "setpriv is not installed";
         return false;
     }
-    home_ = runtimeDir_ / "home";
-    std::error_code ec;
-    fs::create_directories(home_, ec);
+    // The account must reach the programs and the logs: every folder on the way searchable by others.
+    for (const fs::path& p : {fs::path(QM_E2E_QMROX), fs::path(QM_E2E_HALLSIM), dir_})
+        for (fs::path d = p.parent_path(); !d.empty() && d != d.root_path(); d = d.parent_path()) {
+            struct stat st {};
+            if (stat(d.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) {
+                why = d.string() + " is closed to other accounts";
+                return false;
+            }
+        }
     // What the account writes: its home, the window-message folder and the logs of the hall and the client.
     for (const fs::path& p : {runtimeDir_, home_, dir_})
         if (chown(p.c_str(), kNobody, kNobody) != 0) {

@@ -53,7 +53,8 @@ public:
     void SetEnv(const std::string& nameValue) { extraEnv_.push_back(nameValue); }
     // From here on the hall and the client it starts run as an unprivileged account (nobody) with a home folder
     // of their own, without QM_REGISTRY_ROOT or XDG_DATA_HOME: as a normal user starts the client. False (and
-    // why) when this process cannot switch accounts (it is not root).
+    // why) when this process cannot switch accounts (it is not root, or the build is closed to others); the
+    // processes then run as this account, with that home all the same.
     bool RunAsNormalUser(std::string& why);
     const std::filesystem::path& UserHome() const { return home_; }
     // A process of the test's own with the bench's environment (and account); output to Dir()/<outName>.

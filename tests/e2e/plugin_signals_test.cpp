@@ -148,10 +148,8 @@ TEST_F(PluginAndSignals, ANormalUserPlaysAnItemHandThroughTheChestRoundToTheShee
     EXPECT_TRUE(b.HallProcessRunning()) << b.Read(b.HallLog());
     const std::string out = b.Read(b.ClientOutput());
     EXPECT_EQ(out.find("cannot be registered"), std::string::npos) << out;
-    if (normalUser) {
-        // The default store is the user's own, under the data home.
-        EXPECT_TRUE(std::filesystem::exists(b.UserHome() / ".local/share/qmrox/registry"));
-    }
+    // The default store is the user's own, under the data home.
+    EXPECT_TRUE(std::filesystem::exists(b.UserHome() / ".local/share/qmrox/registry"));
 }
 
 TEST_F(PluginAndSignals, SigtermEndsAPlayingClientWithinTwoSeconds) {
