@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "link/hall_link.h"
 #include "link/scheduler.h"
 #include "platform/core/end_signals.h"
 #include "platform/core/loop.h"
@@ -22,10 +23,11 @@ std::string Describe(const std::exception& error) {
     return std::string("error: ") + error.what();
 }
 
-// The hall gets its window back even when the error left the table in a state that fails again.
+// The hall gets its window back even when the error left the table in a state that fails again. A hall that is
+// gone is left alone: restoring it would end the process as if nothing had gone wrong.
 void RestoreHallQuietly(Client& c) {
     try {
-        RestoreHallWindow(c);
+        if (FindHallWindow(c) != 0) RestoreHallWindow(c);
     } catch (const plat::RuntimeError&) {
     }
 }
@@ -59,8 +61,8 @@ int RunClient(plat::Platform& p, const std::function<Client&()>& build) {
 }
 
 void EndAfterRunTimeError(Client& c, const std::exception& error) {
-    RestoreHallQuietly(c);
     c.platform.process->WriteError("qmrox: " + Describe(error));
+    RestoreHallQuietly(c);
     c.platform.process->End(RunTimeErrorExit);
 }
 

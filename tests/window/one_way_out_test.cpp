@@ -71,6 +71,19 @@ TEST_F(OneWayOutTest, AnErrorInTheSchedulersTickRestoresTheHallAndEndsWithOneLin
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+TEST_F(OneWayOutTest, WithTheHallGoneAnErrorStillEndsWithItsStatusAndLine) {
+    hall.reset();
+    plat::Timer faulty(fake.loop);
+    faulty.SetInterval(300);
+    faulty.OnTimer = [] { plat::Raise(plat::ErrNo::Overflow, "Overflow"); };
+    faulty.SetEnabled(true);
+    ::testing::internal::CaptureStderr();
+    const int code = RunToEnd();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, RunTimeErrorExit) << "a gone hall must not turn the error into a clean end";
+    EXPECT_EQ(err, "qmrox: run-time error 6: Overflow\n");
+}
+
 // An error nobody traps, from a timer or a click, reaches the one catch at the top of the loop.
 enum class Source { Timer, Click };
 
