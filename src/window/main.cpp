@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
     plat::HttpFetcher http(loop);
     plat::Platform platform{&clock, &loop, &process, &random, &shell, &desktop, sound.get(), &windows, &http};
 
-    // The client holds two 34 KB rings: off the stack. Built inside the run: its construction already loads the
-    // main window.
+    // The client holds two 34 KB rings: off the stack. Built inside the run, so that the end signals and the last
+    // catch cover its construction too.
     std::unique_ptr<qm::Client> client;
     return qm::RunClient(platform, [&]() -> qm::Client& {
         client = std::make_unique<qm::Client>(platform);

@@ -17,8 +17,8 @@ struct Client;
 inline constexpr int RunTimeErrorExit = 1;
 
 // Builds the client with `build`, loads the main window and runs the loop until the process ends; returns only
-// when the loop is told to quit. The signals and the catch cover the building too: wiring the main window may
-// already load it, and its load may open a box (a second copy's) that waits.
+// when the loop is told to quit. The signals and the catch cover the building too: a control touched while the
+// windows are wired loads its form, and the main window's load may open a box (a second copy's) that waits.
 int RunClient(plat::Platform& p, const std::function<Client&()>& build);
 
 // Restores the hall window, writes one line naming the error on standard error and ends with RunTimeErrorExit.
