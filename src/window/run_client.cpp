@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "client/client.h"
 #include "link/hall_link.h"
 #include "link/scheduler.h"
 #include "platform/core/end_signals.h"
@@ -11,7 +12,6 @@
 #include "platform/core/runtime_error.h"
 #include "platform/platform.h"
 #include "table/tile_flight.h"
-#include "client/client.h"
 
 namespace qm {
 
