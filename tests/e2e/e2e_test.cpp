@@ -76,8 +76,9 @@ std::string Joined(const std::vector<std::string>& v) {
 double HandRowShare(const Shot& s) { return s.Share(31, 601, 721, 653, IsTileFace); }
 // The second column of the settlement sheet; the table's felt and wall where there is no sheet.
 double SheetColumnShare(const Shot& s) { return s.Share(345, 450, 500, 615, IsTileFace); }
-// The bottom hand row of a watcher, whose watched hand stands face down: anything there but the felt.
-double WatchedHandShare(const Shot& s) { return s.Share(31, 601, 721, 653, [](Rgb p) { return !IsFelt(p); }); }
+// The cream top edges of the watched seat's standing hand, its first six tiles. The backs of the face-down tiles
+// below them are as green as the felt.
+double WatchedHandShare(const Shot& s) { return s.Share(370, 588, 650, 596, IsTileFace); }
 
 class E2e : public ::testing::Test {
 protected:
@@ -345,8 +346,11 @@ TEST_F(E2e, ReadyButtonOnTheSheetAfterTheOthersAreReady) {
 // The watcher sends nothing but its login and keep-alives, follows the whole hand and stays up afterwards.
 TEST_F(E2e, WatcherFollowsTheWatchedSeatThroughAHandAndSendsNoPlay) {
     Bench& b = *bench;
-    ASSERT_TRUE(b.StartTable({"--scenario", "watch", "--seat", "0", "--seed", "1", "--peng", "100", "--bot-delay",
-                              "200", "--gap", "40", "--ready-delay", "300"}));
+    // The bots play at a watcher's pace. A watcher takes one packet each 100 ms and none at all while it shows a
+    // claim (two seconds); a table that moves faster piles its packets up in the 128-packet receive ring, and a full
+    // ring ends the client. At 200 ms a move the ring ran full in the second hand, sooner on a loaded machine.
+    ASSERT_TRUE(b.StartTable({"--scenario", "watch", "--seat", "0", "--seed", "1", "--peng", "100", "--max-draws", "8",
+                              "--bot-delay", "1200", "--gap", "40", "--ready-delay", "300"}));
     ASSERT_TRUE(b.StartHall({"--account", "watcher", "--credential-env", "QM_E2E_CREDENTIAL", "--watch", "10000"}));
     ASSERT_TRUE(b.WaitFor(b.TableLog(), "C>S Login(18)", 20)) << b.Read(b.HallLog());
     ASSERT_TRUE(b.WaitFor(b.TableLog(), "S>C Deal(1)", 20));
@@ -355,16 +359,17 @@ TEST_F(E2e, WatcherFollowsTheWatchedSeatThroughAHandAndSendsNoPlay) {
     EXPECT_TRUE(b.WaitUntil(
         [&] {
             mid = b.Screenshot("watch-mid-hand");
-            return mid.Ok() && WatchedHandShare(mid) > 0.3;
+            return mid.Ok() && WatchedHandShare(mid) > 0.5;
         },
-        20))
+        30))
         << "the watched hand is not shown";
     ASSERT_TRUE(mid.Ok()) << "no screenshot";
     EXPECT_TRUE(IsFelt(mid.At(500, 330))) << "no table felt at the centre";
 
     ASSERT_TRUE(b.WaitFor(b.TableLog(), "S>C Settlement(17)", 40, 4)) << "the hand did not end";
-    // Let the watcher work through what the server sent, then see that it is still there.
-    EXPECT_TRUE(b.WaitFor(b.TableLog(), "S>C NewHand(4)", 30, 2)) << "the table did not go on to a second hand";
+    // The watcher itself has worked through the first hand when it tells the hall that the second one started.
+    EXPECT_TRUE(b.WaitFor(b.HallLog(), "RECV 0x467 GameMsgHandStarted", 40, 2))
+        << "the watcher did not go on to a second hand\n" << b.Read(b.HallLog());
     EXPECT_TRUE(b.HallProcessRunning()) << b.Read(b.ClientOutput());
     const std::string log = b.Read(b.TableLog());
     EXPECT_EQ(Joined(ClientCommands(log)), "Login(18) ") << "a watcher sent play commands";
