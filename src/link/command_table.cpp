@@ -59,7 +59,7 @@ CommandTable MakeCommandTable() {
     t[6] = Handled();                // prompt
     t[7] = Handled();                // operation
     t[9] = Handled();                // hand result
-    t[14] = Handled(nullptr, nullptr, 0b1110); // wild tiles: Arg(1..3) are tile codes
+    t[14] = Handled();                         // wild tiles
     t[15] = Handled();               // reveal hand
     t[16] = Handled();               // table state
     t[17] = Handled();               // settlement

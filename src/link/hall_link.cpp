@@ -54,6 +54,27 @@ void StopTasks(LinkState& L) {
     L.CallWordOn = false;
 }
 
+// Marks a leave in progress for as long as it runs.
+class LeaveScope {
+public:
+    explicit LeaveScope(LinkState& L) : L_(L) { ++L_.Leaving; }
+    ~LeaveScope() { --L_.Leaving; }
+    LeaveScope(const LeaveScope&) = delete;
+    LeaveScope& operator=(const LeaveScope&) = delete;
+
+private:
+    LinkState& L_;
+};
+
+// The hall's leave requests. One that arrives while a leave waits is answered, and the running leave finishes.
+void LeaveForHall(Client& c) {
+    if (c.link.Leaving == 0) {
+        LeaveIfConnected(c);
+        ResetTableForHall(c);
+    }
+    PostToHall(c, GameMsgLeft);
+}
+
 // The hall's connect message: a new connection and login.
 void HallConnect(Client& c) {
     LinkState& L = c.link;
@@ -75,8 +96,9 @@ void HallConnect(Client& c) {
 } // namespace
 
 plat::Hwnd FindHallWindow(Client& c) {
-    const std::string title = plat::Trim(c.window.HallTitle);
-    if (title.empty() || c.link.Windows == nullptr) return 0;
+    // The caption exactly as the hall gave it; one of blanks only names no hall.
+    const std::string& title = c.window.HallTitle;
+    if (plat::Trim(title).empty() || c.link.Windows == nullptr) return 0;
     return c.link.Windows->FindWindow(title);
 }
 
@@ -99,15 +121,11 @@ long HallWndProc(Client& c, unsigned msg, long wParam, long lParam) {
         } else if (L.HallInGame != 0) {
             PostToHall(c, GameMsgInHand);
         } else {
-            LeaveIfConnected(c);
-            ResetTableForHall(c);
-            PostToHall(c, GameMsgLeft);
+            LeaveForHall(c);
         }
         return 0;
     case HallMsgLeave:
-        LeaveIfConnected(c);
-        ResetTableForHall(c);
-        PostToHall(c, GameMsgLeft);
+        LeaveForHall(c);
         return 0;
     case HallMsgConnect:
         HallConnect(c);
@@ -133,6 +151,7 @@ void RemoveHallWndProc(Client& c) {
 
 void SendLeaveTable(Client& c) {
     LinkState& L = c.link;
+    const LeaveScope leaving(L);
     Packet leave;
     leave[3] = static_cast<Byte>(CmdTableState);
     leave[6] = c.table.SeatView[0].SeatFlag;
@@ -148,6 +167,7 @@ void SendLeaveTable(Client& c) {
 
 void ResetTableForHall(Client& c) {
     LinkState& L = c.link;
+    const LeaveScope leaving(L);
     L.HallInGame = 0;
     c.window.AnNiuLocked[2] = true;
 
@@ -164,6 +184,7 @@ void ResetTableForHall(Client& c) {
 
     // A wait for the socket that runs meanwhile (a login or proxy connect) gives up.
     ++L.ConnectSeq;
+    L.AnswerDueMs = 0;
     plat::WinsockControl& sock = Winsock1(c);
     sock.Close();
     L.Connecting = 0;

@@ -56,7 +56,10 @@ bool CheckNewHand(const Client&, const CommandRecord& cmd, const Packet&) {
     return true;
 }
 
+// The three tile words are checked whole: a code with a high byte set is no tile, whatever its low byte says.
 bool CheckWildTiles(const Client& c, const CommandRecord& cmd, const Packet&) {
+    for (int j = 1; j <= 3; ++j)
+        if (cmd.Arg[j] < 0 || cmd.Arg[j] > 0xFF) return false;
     const Integer a0 = cmd.Arg[0];
     if (!IsDie((a0 >> 8) & 0xFF) || !IsDie(a0 & 0xFF)) return false;
     if (!IsIndicator(cmd.Arg[3])) return false;
@@ -334,7 +337,7 @@ std::vector<WallGapCall> WallGapCalls(Integer wallBack, Integer indicatorPos, In
 void InstallHandCommands(CommandTable& t) {
     t[CmdSeatName] = Entry(SeatName, CheckSeat, 0);
     t[CmdNewHand] = Entry(NewHand, CheckNewHand, 0);
-    t[CmdWildTiles] = Entry(WildTilesCmd, CheckWildTiles, 0b1110);
+    t[CmdWildTiles] = Entry(WildTilesCmd, CheckWildTiles, 0);
     t[CmdRevealHand] = Entry(RevealHandCmd, CheckReveal, 0b1111);
     t[CmdTableInfo] = Entry(TableInfo, CheckTableInfo, 0b1100);
 }

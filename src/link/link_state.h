@@ -76,6 +76,9 @@ struct LinkState {
     // Dealer decision waiting for the own answer: 0 none, 1 the pull prompt, 2 the sit prompt; ticks left.
     Integer DecisionKind = 0;
     Integer DecisionTicks = 0;
+    // Leaves in progress (SendLeaveTable, ResetTableForHall): both wait, and a hall message inside them is only
+    // answered, so that no second leave packet goes out.
+    Integer Leaving = 0;
     // Times the link stopped TimerBong: a tick that stopped it (leaving the table) does not start it again.
     std::uint64_t SchedulerStops = 0;
     // Runs of the receive task without a dispatched packet while a hand is played.
@@ -123,6 +126,9 @@ struct LinkState {
     Long ReconnectId = 0;
     Integer ReconnectAttempts = 0;
     Integer ReconnectCountdown = 0;
+    // While a connection is being made: the moment by which the peer must have answered the last request (a SOCKS5
+    // request, the login); 0 when no answer is awaited.
+    std::uint64_t AnswerDueMs = 0;
     // Changes at every connection the client starts and every return to the hall, so that a wait for the
     // socket that ran while another connection started (or the table was left) gives up quietly.
     std::uint64_t ConnectSeq = 0;

@@ -5,9 +5,11 @@
 #include "link/hall_link.h"
 #include "link/scheduler.h"
 #include "link/socks5.h"
+#include "platform/core/loop.h"
 #include "platform/core/runtime_error.h"
 #include "client/client.h"
 #include "link/countdown.h"
+#include "platform/core/text.h"
 #include "platform/ui/message_box.h"
 #include "settle/prop_bridge.h"
 #include "settle/prop_chest.h"
@@ -51,8 +53,10 @@ void Refuse(Client& c, const char* text) {
     Winsock1(c).Close();
 }
 
+// A request of the handshake; its answer is due within the limit.
 void SendBytes(Client& c, const Bytes& bytes) {
     SendStraight(c, bytes.data(), bytes.size());
+    AwaitAnswer(c);
 }
 
 void TunnelUp(Client& c, const std::vector<std::uint8_t>& rest) {
@@ -62,6 +66,7 @@ void TunnelUp(Client& c, const std::vector<std::uint8_t>& rest) {
     MainFormOf(c).Sysmsg[0].Clear();
     MainFormOf(c).Sysmsg[0].AddItem(std::string(ProxyTunnelUp));
     if (SendStraight(c, L.LoginPacket.data(), L.LoginPacket.size())) L.LoginSentSeq = L.ConnectSeq;
+    AwaitAnswer(c);
     TimerBong(c).SetEnabled(true);
     // The server may answer in the same chunk as the proxy's reply.
     if (!rest.empty()) AppendReceived(c, rest.data(), rest.size());
@@ -94,7 +99,14 @@ void ProxyConnect(Client& c, bool keepRings) {
     const ConnectWait result = WaitForConnected(c);
     if (result == ConnectWait::Superseded) return;
     if (result == ConnectWait::Failed) {
-        if (L.ReconnectAllowed == 0) ConnectFailed(c);
+        // Reported once the running event is over: the start-up's load runs this before its window shows and before
+        // it knows the hall's caption, and the failure must reach the hall and leave the window minimised.
+        if (L.ReconnectAllowed == 0) {
+            const std::uint64_t seq = L.ConnectSeq;
+            c.platform.loop->Post([&c, seq] {
+                if (c.link.ConnectSeq == seq) ConnectFailed(c);
+            });
+        }
         return;
     }
     L.Connecting = -1;
@@ -116,7 +128,8 @@ void ProxySend(Client& c) {
         L.ProxyStep = StepMethodReply;
         break;
     case StepAuth: {
-        const auto req = Socks5AuthRequest(L.ProxyUser, L.ProxyPassword);
+        // The proxy gets the names in the code page they were typed in, each with its length in those bytes.
+        const auto req = Socks5AuthRequest(plat::Utf8ToGbk(L.ProxyUser), plat::Utf8ToGbk(L.ProxyPassword));
         if (!req) {
             // A user name or password longer than its length byte can tell cannot be sent.
             Refuse(c, ProxyAuthRefused);

@@ -16,8 +16,9 @@ inline constexpr const char* ProxyTunnelUp = "连接代理服务器成功！";
 // Both indexes of the handshake buffer to 0.
 void ResetProxyBuffer(Client& c);
 // Connects Winsock1 to the proxy and sends the greeting once connected; the connection check watches the
-// proxy link. A connect that does not come up within the socket's limit leaves the client in the idle hall
-// state (unless a reconnection is running, whose window tries again). A new connection starts with both rings
+// proxy link, and each request's answer is due within the answer limit. A connect that does not come up within
+// the socket's limit leaves the client in the idle hall state once the running event is over (unless a
+// reconnection is running, whose window tries again). A new connection starts with both rings
 // empty; a reconnection keeps them, so the commands queued while the link was down still go out.
 void ProxyConnect(Client& c, bool keepRings = false);
 // Sends the request of the current step (1 greeting, 3 user/password, 5 CONNECT) and advances ProxyStep.

@@ -1,7 +1,9 @@
 #include "link/receive.h"
 
+#include <algorithm>
 #include <array>
 
+#include "link/dispatcher.h"
 #include "platform/core/text.h"
 #include "client/client.h"
 #include "settle/prop_bridge.h"
@@ -53,8 +55,9 @@ bool IsPlainPiece(std::string_view s) {
 
 void SeatName(Client& c) {
     LinkState& L = c.link;
-    const Byte seat = SeatIndex(L.RecvCommand.Seat);
-    L.SeatNames[seat] += OneBytePerCharText(L.RecvPacket, 16, 16);
+    // The dispatcher drops a seat-name packet without a seat bit: none of its name may stay behind.
+    if (!IsSeatBit(L.RecvCommand.Seat)) return;
+    L.SeatNames[SeatIndex(L.RecvCommand.Seat)] += AccountText(L.RecvPacket, 16, 16);
 }
 
 // The receiver's own list item for a quick phrase; "" when the number lies outside the list.
@@ -177,6 +180,19 @@ std::string ChatPacketText(const Packet& p) {
         } else {
             ++i;
         }
+    }
+    return plat::GbkToUtf8(gbk);
+}
+
+std::string AccountText(const Packet& p, int first, int count) {
+    std::string gbk;
+    const int end = std::min(first + count, static_cast<int>(PacketSize));
+    for (int i = first; i < end; ++i) {
+        const Byte b = p[i];
+        if (b == 0) break;
+        gbk.push_back(static_cast<char>(b));
+        // A lead byte in the field's last byte stays alone: the field's end is the name's end.
+        if (b >= 128 && i + 1 < end) gbk.push_back(static_cast<char>(p[++i]));
     }
     return plat::GbkToUtf8(gbk);
 }

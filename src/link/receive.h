@@ -38,7 +38,9 @@ std::string FilterChatText(std::string_view text);
 
 // The visible chat text of a chat packet: body bytes 16-215 in GBK up to the first zero byte, as UTF-8.
 std::string ChatPacketText(const Packet& packet);
-// Text written one character per byte (account names), up to the first zero byte or `count` bytes.
+// An account name as the login writes it: GBK, up to the first zero byte or `count` bytes.
+std::string AccountText(const Packet& packet, int first, int count);
+// Text written one character per byte (avatar codes, voice-file parts), up to the first zero byte or `count` bytes.
 std::string OneBytePerCharText(const Packet& packet, int first, int count);
 
 // The voice file of a quick phrase: "v" & pack & id & sex & digit & letter & phrase & ".wav" under the voice

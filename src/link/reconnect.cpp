@@ -80,6 +80,7 @@ void OnReconnectResult(Client& c, CommandRecord&) {
     if (L.RecvPacket[ReconnectVerdictByte] == ReconnectAccepted) {
         L.LoggedIn = -1;
         L.Reconnected = -1;
+        L.AnswerDueMs = 0;
         ShowStatus(c, ReconnectedLine);
         // The commands queued while the link was down go out now.
         L.SendTaskOn = true;

@@ -53,9 +53,15 @@ bool CheckHandResult(const Client&, const CommandRecord& cmd, const Packet& p) {
            FitsLong(ReadInt64LE(p, 26), p[25] == 0);
 }
 
-bool CheckSettlement(const Client&, const CommandRecord& cmd, const Packet& p) {
-    // The two magnitudes and the room base must fit their fields; the coins must fit a signed 64-bit value.
-    return IsSeatBit(cmd.Seat) && p[86] < 128 && p[88] < 128 && p[90] < 128 && ReadUInt64LE(p, 16) <= kMaxInt64;
+// A settlement packet is always counted, or the hand's sheet never comes: only its seat must be one. A field too
+// large for what the client keeps (the magnitudes and the room base with their top bit, coins beyond a signed
+// 64-bit value) is taken as 0.
+bool CheckSettlement(const Client&, const CommandRecord& cmd, const Packet&) {
+    return IsSeatBit(cmd.Seat);
+}
+
+std::uint32_t Magnitude(const Packet& p, int at) {
+    return p[at] < 128 ? ReadUInt16BE(p, at) : 0;
 }
 
 void HandResult(Client& c, CommandRecord& cmd) {
@@ -121,15 +127,16 @@ void Settlement(Client& c, CommandRecord& cmd) {
     ++L.SettlementParts;
     StorePairs(L, v, p, 117, 12);
     StorePairs(L, v, p, 8, 4);
-    ApplySign(L.SeatScore(v, 1), ReadUInt16BE(p, 86));
-    ApplySign(L.SeatScore(v, 5), ReadUInt16BE(p, 88));
-    L.RoomBase = static_cast<Long>(ReadUInt32BE(p, 90));
+    ApplySign(L.SeatScore(v, 1), Magnitude(p, 86));
+    ApplySign(L.SeatScore(v, 5), Magnitude(p, 88));
+    L.RoomBase = p[90] < 128 ? static_cast<Long>(ReadUInt32BE(p, 90)) : 0;
     for (int k = 0; k <= 3; ++k)
         L.HuFlags(v, k) = p[94 + k];
     for (int k = 1; k <= 4; ++k)
         L.SettleKongs(v, k) = p[39 + k];
     // Byte 13 is also the value of the third header pair: the server sends the coin sign there.
-    std::int64_t coins = static_cast<std::int64_t>(ReadUInt64LE(p, 16));
+    const std::uint64_t rawCoins = ReadUInt64LE(p, 16);
+    std::int64_t coins = rawCoins <= kMaxInt64 ? static_cast<std::int64_t>(rawCoins) : 0;
     if (p[13] == 0) coins = -coins;
     L.RoundScore[v] = coins;
     c.table.Player[v].LevelText = LevelText(p);

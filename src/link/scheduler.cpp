@@ -18,6 +18,7 @@
 #include "watch/watch_discard.h"
 #include "link/proxy.h"
 #include "link/receive.h"
+#include "platform/core/clock.h"
 #include "platform/core/process.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime_error.h"
@@ -197,6 +198,7 @@ void LoginTask(Client& c) {
     }
     L.Connecting = -1;
     if (SendStraight(c, L.LoginPacket.data(), L.LoginPacket.size())) L.LoginSentSeq = L.ConnectSeq;
+    AwaitAnswer(c);
     L.LinkCheckOn = true;
     L.LinkCheckTicks = 0;
     if (PropActive(c)) PropRecState(c, 3, true);
@@ -304,7 +306,12 @@ void DecisionTimeout(Client& c) {
 
 void LinkCheck(Client& c) {
     LinkState& L = c.link;
-    if (Winsock1(c).State() == plat::WinsockControl::sckConnected) return;
+    if (Winsock1(c).State() == plat::WinsockControl::sckConnected) {
+        if (L.AnswerDueMs == 0 || c.platform.clock->NowMs() < L.AnswerDueMs) return;
+        // A peer that took the connection and never answered is as lost as one that closed it.
+        L.AnswerDueMs = 0;
+        Winsock1(c).Close();
+    }
     if (PropActive(c)) PropRecState(c, 3, false);
     if (FindHallWindow(c) == 0) c.platform.process->End(0);
     if (L.ReconnectAllowed != 0) {
@@ -474,6 +481,10 @@ bool SendStraight(Client& c, const std::uint8_t* bytes, std::size_t count) {
     } catch (const plat::RuntimeError&) {
         return false;
     }
+}
+
+void AwaitAnswer(Client& c) {
+    c.link.AnswerDueMs = c.platform.clock->NowMs() + AnswerLimitMs;
 }
 
 ConnectWait WaitForConnected(Client& c) {

@@ -48,6 +48,12 @@ void DropPartialPacket(Client& c);
 // Sends bytes straight on the socket (not through the send ring); false when the socket refused them.
 bool SendStraight(Client& c, const std::uint8_t* bytes, std::size_t count);
 
+// How long a peer that took the connection may keep the connecting client waiting for the answer to a request (a
+// SOCKS5 request, the login): the connect itself has as long. After it the connection is given up as lost.
+constexpr long long AnswerLimitMs = 10000;
+// The request just sent wants its answer within AnswerLimitMs; the connection check watches the time.
+void AwaitAnswer(Client& c);
+
 // Waits (pumping) while the socket is connecting; the socket's own 10 s limit ends every connect. True when it is
 // connected and no other connection or return to the hall started meanwhile.
 enum class ConnectWait { Connected, Failed, Superseded };

@@ -59,6 +59,7 @@ void LoginResult(Client& c, CommandRecord& cmd) {
     L.JuNum = 0;
     TimerKeepAlive(c).SetEnabled(true);
     L.Connecting = 0;
+    L.AnswerDueMs = 0;
 
     if (cmd.Arg[3] != LoginAccepted) {
         PostToHall(c, GameMsgNoSession);

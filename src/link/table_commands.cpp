@@ -492,7 +492,7 @@ int FreeInfoSlot(const SeatCommandState& s) {
 // ---- the player records ----
 
 void ParseUserInfo(PlayerRec& rec, const Packet& p) {
-    rec.Account = OneBytePerCharText(p, 168, 16);
+    rec.Account = AccountText(p, 168, 16);
     rec.Nickname = GbkText(p, 16, 32);
     rec.Avatar = OneBytePerCharText(p, 48, 16);
     if (rec.Avatar.empty()) rec.Avatar = "m1";
@@ -633,7 +633,7 @@ void OnUserInfo(Client& c, CommandRecord& cmd) {
         L.ShufflePending = 0;
     }
     f.WebBrowser2.SetVisible(false);
-    const std::string account = OneBytePerCharText(p, 168, 16);
+    const std::string account = AccountText(p, 168, 16);
     if (L.SeatDrawPending == -1) ++L.MsgSeqCount;
 
     Integer v;
@@ -700,11 +700,11 @@ void OnUserLeft(Client& c, CommandRecord&) {
     StopShuffle(c);
 
     // The first character is always taken; the server may send it one higher.
-    Packet first;
-    first[0] = static_cast<Byte>(p[8] == 1 ? p[16] - 1 : p[16]);
+    Packet name = p;
+    name[16] = static_cast<Byte>(p[8] == 1 ? p[16] - 1 : p[16]);
     // A zero first character stays in the text, so such a name never matches an account.
-    const std::string lead = first[0] == 0 ? std::string(1, '\0') : OneBytePerCharText(first, 0, 1);
-    const std::string account = lead + OneBytePerCharText(p, 17, 15);
+    const std::string account =
+        name[16] == 0 ? std::string(1, '\0') + AccountText(p, 17, 15) : AccountText(name, 16, 16);
     if (account == t.SeatView[0].Account) EndProgram(c);
 
     for (int v = 1; v <= 3; ++v) {
@@ -772,7 +772,7 @@ void OnTableClosed(Client& c, CommandRecord&) {
 
 void OnPlayerReady(Client& c, CommandRecord& cmd) {
     MainForm& f = MainFormOf(c);
-    const std::string account = OneBytePerCharText(c.link.RecvPacket, 16, 16);
+    const std::string account = AccountText(c.link.RecvPacket, 16, 16);
     if (cmd.Arg[3] == 1)
         for (int v = 0; v <= 3; ++v)
             if (c.table.SeatView[v].Account == account && !f.Nid[v].Caption().empty()) {

@@ -1,5 +1,6 @@
 #include "table/tile_flight.h"
 
+#include "link/hall_link.h"
 #include "platform/core/loop.h"
 #include "platform/core/process.h"
 #include "platform/core/runtime_error.h"
@@ -23,12 +24,10 @@ plat::Image& Tile(Client& c, Integer image) {
 
 // WM_SYSCOMMAND to the hall window; the message carries no data beyond the system command.
 void SendHallCommand(Client& c, long command) {
-    const std::string& title = c.window.HallTitle;
-    if (plat::Trim(title).empty()) return;
-    auto* windows = c.link.Windows;
-    const plat::Hwnd hall = windows ? windows->FindWindow(title) : 0;
+    if (plat::Trim(c.window.HallTitle).empty()) return;
+    const plat::Hwnd hall = FindHallWindow(c);
     if (hall == 0) c.platform.process->End(0);
-    windows->SendMessage(hall, plat::win::WM_SYSCOMMAND, command, 0);
+    c.link.Windows->SendMessage(hall, plat::win::WM_SYSCOMMAND, command, 0);
 }
 
 } // namespace

@@ -106,11 +106,9 @@ std::vector<Bad> BadPackets(Byte own, Byte other) {
         out.push_back({"hand result with a total beyond 32 bits", p});
     }
     {
-        Packet p = Header(CmdSettlement, other, {0x0064, 0x0101, 0xFF00, 0xFF00});
+        Packet p = Header(CmdSettlement, 3, {0x0064, 0x0101, 0xFF00, 0xFF00});
         p[8] = 0;
-        p[86] = 0xFF;
-        p[90] = 0xFF;
-        out.push_back({"settlement with item 0, M1 0xff.. and a negative room base", p});
+        out.push_back({"settlement for seat 3 with item 0", p});
     }
     {
         Packet p = Header(CmdTableState, 0x30, {0, 0, 0, 2});

@@ -137,13 +137,13 @@ TEST_F(ResultTest, SettlementPairsSignRuleAndCoins) {
     EXPECT_EQ(c.link.SeatScore(0, 1), 10);
     EXPECT_EQ(PairValue(128), 128);
     EXPECT_EQ(PairValue(129), -127);
-    // Magnitudes and room base that do not fit their fields drop the packet.
+    // Magnitudes and a room base that do not fit their fields are taken as 0; the packet still counts.
     for (int at : {86, 88, 90}) {
         Packet bad = p;
         bad[at] = 0x80;
         const Integer parts = c.link.SettlementParts;
         Dispatch(bad);
-        EXPECT_EQ(c.link.SettlementParts, parts) << at;
+        EXPECT_EQ(c.link.SettlementParts, (parts + 1) % 4) << at;
     }
 }
 
