@@ -57,7 +57,7 @@ void SeatName(Client& c) {
     LinkState& L = c.link;
     // The dispatcher drops a seat-name packet without a seat bit: none of its name may stay behind.
     if (!IsSeatBit(L.RecvCommand.Seat)) return;
-    L.SeatNames[SeatIndex(L.RecvCommand.Seat)] += AccountText(L.RecvPacket, 16, 16);
+    L.SeatNames[SeatIndex(L.RecvCommand.Seat)] += GbkFieldText(L.RecvPacket, 16, 16);
 }
 
 // The receiver's own list item for a quick phrase; "" when the number lies outside the list.
@@ -184,14 +184,13 @@ std::string ChatPacketText(const Packet& p) {
     return plat::GbkToUtf8(gbk);
 }
 
-std::string AccountText(const Packet& p, int first, int count) {
+std::string GbkFieldText(const Packet& p, int first, int count) {
     std::string gbk;
     const int end = std::min(first + count, static_cast<int>(PacketSize));
     for (int i = first; i < end; ++i) {
         const Byte b = p[i];
         if (b == 0) break;
         gbk.push_back(static_cast<char>(b));
-        // A lead byte in the field's last byte stays alone: the field's end is the name's end.
         if (b >= 128 && i + 1 < end) gbk.push_back(static_cast<char>(p[++i]));
     }
     return plat::GbkToUtf8(gbk);

@@ -38,8 +38,9 @@ std::string FilterChatText(std::string_view text);
 
 // The visible chat text of a chat packet: body bytes 16-215 in GBK up to the first zero byte, as UTF-8.
 std::string ChatPacketText(const Packet& packet);
-// An account name as the login writes it: GBK, up to the first zero byte or `count` bytes.
-std::string AccountText(const Packet& packet, int first, int count);
+// Text of a field in GBK (account names as the login writes them, nicknames, notices), up to the first zero byte or
+// `count` bytes; a lead byte in the field's last byte stays alone.
+std::string GbkFieldText(const Packet& packet, int first, int count);
 // Text written one character per byte (avatar codes, voice-file parts), up to the first zero byte or `count` bytes.
 std::string OneBytePerCharText(const Packet& packet, int first, int count);
 

@@ -38,19 +38,6 @@ namespace {
 
 // ---- packet fields ----
 
-// Text where a byte of 128 or more and the byte after it are one GBK character (alone in the field's last byte).
-std::string GbkText(const Packet& p, int first, int count) {
-    std::string gbk;
-    const int end = first + count;
-    for (int i = first; i < end; ++i) {
-        const Byte b = p[i];
-        if (b == 0) break;
-        gbk += static_cast<char>(b);
-        if (b >= 0x80 && i + 1 < end) gbk += static_cast<char>(p[++i]);
-    }
-    return plat::GbkToUtf8(gbk);
-}
-
 // Text of two-byte characters only: each pair is one character; a zero first byte ends it.
 std::string PairText(const Packet& p, int first, int chars) {
     std::string gbk;
@@ -492,8 +479,8 @@ int FreeInfoSlot(const SeatCommandState& s) {
 // ---- the player records ----
 
 void ParseUserInfo(PlayerRec& rec, const Packet& p) {
-    rec.Account = AccountText(p, 168, 16);
-    rec.Nickname = GbkText(p, 16, 32);
+    rec.Account = GbkFieldText(p, 168, 16);
+    rec.Nickname = GbkFieldText(p, 16, 32);
     rec.Avatar = OneBytePerCharText(p, 48, 16);
     if (rec.Avatar.empty()) rec.Avatar = "m1";
     rec.Sex = p[64];
@@ -633,7 +620,7 @@ void OnUserInfo(Client& c, CommandRecord& cmd) {
         L.ShufflePending = 0;
     }
     f.WebBrowser2.SetVisible(false);
-    const std::string account = AccountText(p, 168, 16);
+    const std::string account = GbkFieldText(p, 168, 16);
     if (L.SeatDrawPending == -1) ++L.MsgSeqCount;
 
     Integer v;
@@ -704,7 +691,7 @@ void OnUserLeft(Client& c, CommandRecord&) {
     name[16] = static_cast<Byte>(p[8] == 1 ? p[16] - 1 : p[16]);
     // A zero first character stays in the text, so such a name never matches an account.
     const std::string account =
-        name[16] == 0 ? std::string(1, '\0') + AccountText(p, 17, 15) : AccountText(name, 16, 16);
+        name[16] == 0 ? std::string(1, '\0') + GbkFieldText(p, 17, 15) : GbkFieldText(name, 16, 16);
     if (account == t.SeatView[0].Account) EndProgram(c);
 
     for (int v = 1; v <= 3; ++v) {
@@ -755,7 +742,7 @@ void OnUserLeft(Client& c, CommandRecord&) {
 void OnTableClosed(Client& c, CommandRecord&) {
     LinkState& L = c.link;
     MainForm& f = MainFormOf(c);
-    std::string notice = GbkText(L.RecvPacket, 16, 200);
+    std::string notice = GbkFieldText(L.RecvPacket, 16, 200);
     if (notice.empty()) notice = "有用户退出，请退出重新开始游戏!";
     for (int v = 0; v <= 3; ++v)
         f.Tou[v].SetPicture(plat::Picture());
@@ -772,7 +759,7 @@ void OnTableClosed(Client& c, CommandRecord&) {
 
 void OnPlayerReady(Client& c, CommandRecord& cmd) {
     MainForm& f = MainFormOf(c);
-    const std::string account = AccountText(c.link.RecvPacket, 16, 16);
+    const std::string account = GbkFieldText(c.link.RecvPacket, 16, 16);
     if (cmd.Arg[3] == 1)
         for (int v = 0; v <= 3; ++v)
             if (c.table.SeatView[v].Account == account && !f.Nid[v].Caption().empty()) {
