@@ -147,6 +147,28 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"east", "李四", "张三", "north"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A user-left notice that names the own account ends the client; the name is the login's GBK, sent as it is or
+// with its first byte one higher.
+class OwnGbkAccountLeft : public LinkFaultsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OwnGbkAccountLeft, ClientEnds) {
+    const bool oneHigher = GetParam();
+    OpenHall();
+    ASSERT_NO_FATAL_FAILURE(StartDirect("张三"));
+    Serve({SeatNamePacket(1, Gbk("张三")), SeatNamePacket(2, "south"), SeatNamePacket(4, "west"),
+           SeatNamePacket(8, "north")});
+    ASSERT_EQ(C().table.SeatView[0].SeatFlag, 1);
+    std::string name = Gbk("张三");
+    if (oneHigher) name[0] = static_cast<char>(name[0] + 1);
+    Packet left = WithText(LinkTest::MakePacket(21), 16, name);
+    left[8] = oneHigher ? 1 : 0;
+    EXPECT_THROW(Serve({left}), plat::ProcessEnded);
+    EXPECT_EQ(LastHallCommand(), plat::win::SC_RESTORE);
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkFaults, OwnGbkAccountLeft, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "FirstByteOneHigher" : "AsSent"); });
+
 // ---- wild tiles: a tile word with a high byte is no tile ----
 
 struct WildCase {
