@@ -55,11 +55,10 @@ std::vector<BadPacket> BuildBadPackets(std::uint8_t humanBit, std::uint8_t other
         add("hand result with a total beyond 32 bits", p);
     }
     {
-        Packet p = MakePacket(kCmdSettlement, otherBit, 0x0064, 0x0101, 0xFF00, 0xFF00);
+        // A settlement with oversized fields is counted (they are taken as 0); one without a seat is dropped.
+        Packet p = MakePacket(kCmdSettlement, 3, 0x0064, 0x0101, 0xFF00, 0xFF00);
         p[8] = 0;  // item 0
-        p[86] = 0xFF;
-        p[90] = 0xFF;
-        add("settlement with item 0, M1 0xff.. and a negative room base", p);
+        add("settlement for seat 3 with item 0", p);
     }
     {
         Packet p = BuildTableSeated(otherBit, 0);
