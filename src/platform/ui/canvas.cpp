@@ -63,13 +63,19 @@ void Stretch(Frame& frame, const RectI& clip, const RectI& dst, const RectI& src
 void Canvas::FillRgba(const RectI& r, Rgba c) {
     RectI d = r.Intersect(clip_).Intersect({0, 0, frame_.Width(), frame_.Height()});
     if (d.Empty()) return;
+    if (c.a == 255) {
+        // One row a pixel (one 32-bit store) at a time, the others copied from it.
+        Rgba* first = frame_.Row(d.Top) + d.Left;
+        const std::size_t n = static_cast<std::size_t>(d.Width());
+        std::fill(first, first + n, c);
+        for (int y = d.Top + 1; y < d.Bottom; ++y)
+            std::memcpy(frame_.Row(y) + d.Left, first, n * sizeof(Rgba));
+        return;
+    }
     for (int y = d.Top; y < d.Bottom; ++y) {
         Rgba* row = frame_.Row(y);
-        if (c.a == 255)
-            std::fill(row + d.Left, row + d.Right, c);
-        else
-            for (int x = d.Left; x < d.Right; ++x)
-                Blend(row[x], c);
+        for (int x = d.Left; x < d.Right; ++x)
+            Blend(row[x], c);
     }
 }
 
@@ -122,14 +128,30 @@ void Canvas::DrawPicture(const Picture& pic, const RectI& dst, const RectI& srcI
         dstPart = {mapX(inside.Left), mapY(inside.Top), mapX(inside.Right), mapY(inside.Bottom)};
         src = inside;
     }
+    if (!d->rowRuns.empty() && dstPart.Width() == src.Width() && dstPart.Height() == src.Height()) {
+        // Unstretched, with only opaque and clear pixels: the opaque runs of each row are copied whole.
+        const RectI c = dstPart.Intersect(clip_).Intersect({0, 0, frame_.Width(), frame_.Height()});
+        const int dx = dstPart.Left - src.Left, dy = dstPart.Top - src.Top;
+        for (int y = c.Top; y < c.Bottom; ++y) {
+            const std::size_t sy = static_cast<std::size_t>(y - dy);
+            const Rgba* from = d->pixels.data() + sy * static_cast<std::size_t>(d->width);
+            Rgba* to = frame_.Row(y);
+            for (std::uint32_t i = d->rowRuns[sy]; i < d->rowRuns[sy + 1]; ++i) {
+                const int b = std::max(d->opaqueRuns[i].begin + dx, c.Left);
+                const int e = std::min(d->opaqueRuns[i].end + dx, c.Right);
+                if (b < e) std::memcpy(to + b, from + (b - dx), sizeof(Rgba) * static_cast<std::size_t>(e - b));
+            }
+        }
+        return;
+    }
     Stretch(frame_, clip_, dstPart, src, !d->hasTransparency,
             [d](int sy) { return d->pixels.data() + static_cast<std::size_t>(sy) * d->width; });
 }
 
-void Canvas::DrawFrame(const Frame& from, const RectI& dst, const RectI& srcIn) {
+void Canvas::DrawFrame(const Frame& from, const RectI& dst, const RectI& srcIn, bool opaque) {
     RectI src = srcIn.Intersect({0, 0, from.Width(), from.Height()});
     if (src.Empty()) return;
-    Stretch(frame_, clip_, dst, src, false, [&from](int sy) { return from.Row(sy); });
+    Stretch(frame_, clip_, dst, src, opaque, [&from](int sy) { return from.Row(sy); });
 }
 
 int Canvas::DrawTextLine(std::string_view utf8, const Font& font, Color bgr, int x, int y) {
@@ -234,7 +256,7 @@ Frame NewSurface(int w, int h, Color back, const Picture& picture, const Frame* 
     Canvas c(surface);
     if (picture) c.DrawPicture(picture, {0, 0, picture.Width(), picture.Height()});
     if (kept && !kept->Empty())
-        c.DrawFrame(*kept, {0, 0, kept->Width(), kept->Height()}, {0, 0, kept->Width(), kept->Height()});
+        c.DrawFrame(*kept, {0, 0, kept->Width(), kept->Height()}, {0, 0, kept->Width(), kept->Height()}, true);
     return surface;
 }
 

@@ -47,39 +47,70 @@ void DrawToolTip(Form& form, Canvas& canvas) {
                     TextAlign::Left, false);
 }
 
-void CutToRegion(const Region& region, Frame& out) {
-    const int w = out.Width(), h = out.Height();
+// Pixels of `area` outside the region become transparent.
+void CutToRegion(const Region& region, Frame& out, const RectI& area) {
+    const int w = area.Width(), h = area.Height();
     std::vector<std::uint8_t> keep(static_cast<std::size_t>(w) * h, 0);
     for (const RectI& r0 : region.Rects()) {
-        const RectI r = r0.Intersect({0, 0, w, h});
-        for (int y = r.Top; y < r.Bottom; ++y)
-            std::fill(keep.begin() + std::ptrdiff_t(y) * w + r.Left, keep.begin() + std::ptrdiff_t(y) * w + r.Right,
-                      std::uint8_t{1});
+        const RectI r = r0.Intersect(area);
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            auto row = keep.begin() + std::ptrdiff_t(y - area.Top) * w - area.Left;
+            std::fill(row + r.Left, row + r.Right, std::uint8_t{1});
+        }
     }
     for (int y = 0; y < h; ++y) {
-        Rgba* row = out.Row(y);
+        Rgba* row = out.Row(area.Top + y) + area.Left;
         const std::uint8_t* k = keep.data() + std::size_t(y) * w;
         for (int x = 0; x < w; ++x)
             if (!k[x]) row[x].a = 0;
     }
 }
 
+// Where the form's surface or its opaque picture covers the frame: the back colour never shows there.
+RectI OpaqueCover(Form& form) {
+    if (const Frame* surface = form.Surface()) return {0, 0, surface->Width(), surface->Height()};
+    const Picture& pic = form.Picture();
+    if (pic && !pic.Data()->hasTransparency) return {0, 0, pic.Width(), pic.Height()};
+    return {};
+}
+
+// Fills `area` without what `cover` holds (at most four bands around it).
+void FillAround(Canvas& canvas, const RectI& area, const RectI& cover, Color colour) {
+    const RectI in = area.Intersect(cover);
+    if (in.Empty()) {
+        canvas.Fill(area, colour);
+        return;
+    }
+    canvas.Fill({area.Left, area.Top, area.Right, in.Top}, colour);
+    canvas.Fill({area.Left, in.Bottom, area.Right, area.Bottom}, colour);
+    canvas.Fill({area.Left, in.Top, in.Left, in.Bottom}, colour);
+    canvas.Fill({in.Right, in.Top, area.Right, in.Bottom}, colour);
+}
+
 } // namespace
 
-void ComposeForm(Form& form, Frame& out) {
-    const Color back = form.BackColor();
-    out.Resize(form.PixelWidth(), form.PixelHeight(), OpaqueRgba(back));
-    if (out.Empty()) return;
+void ComposeFormArea(Form& form, Frame& out, const RectI& area0) {
+    const RectI area = area0.Intersect({0, 0, out.Width(), out.Height()});
+    if (area.Empty()) return;
     Canvas canvas(out);
+    canvas.PushClip(area);
+    FillAround(canvas, area, OpaqueCover(form), form.BackColor());
     if (const Frame* surface = form.Surface()) {
+        // A surface starts from the opaque back colour, so every pixel of it is opaque.
         canvas.DrawFrame(*surface, {0, 0, surface->Width(), surface->Height()},
-                         {0, 0, surface->Width(), surface->Height()});
+                         {0, 0, surface->Width(), surface->Height()}, true);
     } else if (const Picture& pic = form.Picture()) {
         canvas.DrawPicture(pic, {0, 0, pic.Width(), pic.Height()});
     }
     DrawChildren(form, canvas);
     DrawToolTip(form, canvas);
-    if (const auto& region = form.WindowRegion()) CutToRegion(*region, out);
+    if (const auto& region = form.WindowRegion()) CutToRegion(*region, out, area);
+}
+
+void ComposeForm(Form& form, Frame& out) {
+    const int w = form.PixelWidth(), h = form.PixelHeight();
+    if (out.Width() != w || out.Height() != h) out.Resize(w, h, OpaqueRgba(form.BackColor()));
+    ComposeFormArea(form, out, {0, 0, w, h});
 }
 
 bool SaveFramePng(Form& form, const std::string& path) {

@@ -210,8 +210,10 @@ public:
     std::uint64_t ChangeSerial() const { return serial_; }
 
 protected:
-    // Marks the form for recomposition when the change can show.
+    // Marks the control's area of the form for recomposition when the change can show.
     void Invalidate();
+    // The same without counting a change (the area before a move or a hide).
+    void DamageArea();
     // Loads the form when it is touched while unloaded (VB default instances).
     void Touch() const;
     // Called after geometry or visibility changed (web panels follow it).

@@ -33,6 +33,13 @@ struct PictureData {
     std::vector<Rgba> pixels;
     bool hasTransparency = false; // any pixel with a < 255
     std::uint32_t handle = 0;     // nonzero, unique in the process
+    // When every pixel is either opaque or clear (GIF transparency): the opaque runs [begin, end) of the rows,
+    // row y's in opaqueRuns[rowRuns[y] .. rowRuns[y + 1]), so that drawing copies them whole. Empty otherwise.
+    struct Run {
+        int begin, end;
+    };
+    std::vector<Run> opaqueRuns;
+    std::vector<std::uint32_t> rowRuns;
 };
 
 // A picture handle. Copying shares the pixels (VB `Set a.Picture = b.Picture`); an empty Picture is "nothing".

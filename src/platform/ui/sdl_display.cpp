@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/desktop.h"
@@ -14,6 +15,11 @@
 #include "platform/ui/keys.h"
 
 namespace plat {
+
+namespace sdl_detail {
+// The descriptor of the window system's connection behind the window; -1 when it has none we can wait on.
+int WindowSystemFd(SDL_Window* window);
+} // namespace sdl_detail
 
 namespace {
 
@@ -66,6 +72,21 @@ public:
         for (int n = 0; n < 256 && SDL_PollEvent(&e); ++n)
             Dispatch(e);
         FollowDrag();
+    }
+
+    int InputWaitFd() override {
+        // A window drag follows the global mouse, which sends no events to wait for.
+        if (drag_.form) return Loop::kInputPolled;
+        // Reads what the connection holds (and flushes what we sent), so that an empty queue means the
+        // descriptor is where the next event will come from.
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return Loop::kInputQueued;
+        if (connectionFd_ < 0) {
+            if (windows_.empty()) return Loop::kNoInput;
+            connectionFd_ = sdl_detail::WindowSystemFd(windows_.begin()->second.window);
+            if (connectionFd_ < 0) return Loop::kInputPolled; // a video driver without one (dummy, Wayland)
+        }
+        return connectionFd_;
     }
 
     void Present() override {
@@ -221,6 +242,8 @@ private:
         const Frame& frame = f.ComposedFrame();
         if (!w.needPresent && f.ComposeCount() == w.composeCount) return;
         w.composeCount = f.ComposeCount();
+        Form::FrameDamage damage = f.TakeShownDamage();
+        if (w.needPresent) damage.whole = true;
         w.needPresent = false;
         if (frame.Empty()) return;
         SDL_Surface* src =
@@ -236,8 +259,21 @@ private:
         }
         if (SDL_Surface* ws = SDL_GetWindowSurface(w.window)) {
             SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(src, nullptr, ws, nullptr);
-            SDL_UpdateWindowSurface(w.window);
+            if (damage.whole) {
+                SDL_BlitSurface(src, nullptr, ws, nullptr);
+                SDL_UpdateWindowSurface(w.window);
+            } else {
+                // Only what was composed again is converted and sent to the window.
+                std::vector<SDL_Rect> rects;
+                rects.reserve(damage.rects.size());
+                for (const RectI& r : damage.rects) {
+                    SDL_Rect sr{r.Left, r.Top, r.Width(), r.Height()};
+                    SDL_Rect dr = sr;
+                    SDL_BlitSurface(src, &sr, ws, &dr);
+                    rects.push_back(sr);
+                }
+                if (!rects.empty()) SDL_UpdateWindowSurfaceRects(w.window, rects.data(), static_cast<int>(rects.size()));
+            }
         }
         SDL_FreeSurface(src);
     }
@@ -402,6 +438,7 @@ private:
 
     Map windows_;
     Drag drag_;
+    int connectionFd_ = -1;
     SDL_Cursor* cursor_ = nullptr;
     SDL_SystemCursor cursorShape_ = SDL_SYSTEM_CURSOR_ARROW;
 };
