@@ -4,6 +4,11 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/core/resources.h"
 
 namespace plat {
 
@@ -130,6 +135,20 @@ Picture LoadPicture(std::span<const std::uint8_t> bytes) {
     Picture p = TryLoadPicture(bytes, &why);
     if (p.Empty()) Raise(kErrInvalidPicture, "Invalid picture: " + why);
     return p;
+}
+
+Picture ResourcePicture(int id, std::string_view type) {
+    static std::mutex lock;
+    static std::map<std::pair<int, std::string>, Picture> decoded;
+    std::string key(type);
+    for (char& ch : key)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A'); // types ignore case, as the table does
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = decoded.find({id, key});
+    if (it != decoded.end()) return it->second;
+    Picture pic = HasResource(id, type) ? TryLoadPicture(LoadResData(id, type)) : Picture{};
+    decoded.emplace(std::make_pair(id, std::move(key)), pic);
+    return pic;
 }
 
 bool SavePng(const std::string& path, int width, int height, const Rgba* pixels) {
