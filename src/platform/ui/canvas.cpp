@@ -34,7 +34,22 @@ void Stretch(Frame& frame, const RectI& clip, const RectI& dst, const RectI& src
     RectI d = dst.Intersect(clip).Intersect({0, 0, frame.Width(), frame.Height()});
     if (d.Empty() || src.Empty() || dst.Empty()) return;
     const int dw = dst.Width(), dh = dst.Height(), sw = src.Width(), sh = src.Height();
-    const bool sameSize = dw == sw && dh == sh;
+    if (dw == sw && dh == sh) {
+        // Unstretched: rows are copied (opaque) or blended pixel for pixel, without a source column table.
+        const int dx = src.Left - dst.Left, dy = src.Top - dst.Top;
+        const std::size_t n = static_cast<std::size_t>(d.Width());
+        for (int y = d.Top; y < d.Bottom; ++y) {
+            const Rgba* s = row(y + dy) + d.Left + dx;
+            Rgba* out = frame.Row(y) + d.Left;
+            if (opaque) {
+                std::memcpy(out, s, sizeof(Rgba) * n);
+            } else {
+                for (std::size_t i = 0; i < n; ++i)
+                    Blend(out[i], s[i]);
+            }
+        }
+        return;
+    }
     // Source column of each destination column, computed once per call.
     thread_local std::vector<int> cols;
     cols.resize(static_cast<std::size_t>(d.Width()));
@@ -44,10 +59,6 @@ void Stretch(Frame& frame, const RectI& clip, const RectI& dst, const RectI& src
         int sy = src.Top + static_cast<int>((static_cast<long long>(y - dst.Top) * sh) / dh);
         const Rgba* s = row(sy);
         Rgba* out = frame.Row(y) + d.Left;
-        if (sameSize && opaque) {
-            std::memcpy(out, s + cols[0], sizeof(Rgba) * std::size_t(d.Width()));
-            continue;
-        }
         if (opaque) {
             for (int i = 0; i < d.Width(); ++i)
                 out[i] = s[cols[std::size_t(i)]];
@@ -162,8 +173,10 @@ int Canvas::DrawTextLine(std::string_view utf8, const Font& font, Color bgr, int
     const Rgba c = OpaqueRgba(bgr);
     for (int py = d.Top; py < d.Bottom; ++py) {
         Rgba* row = frame_.Row(py);
-        const std::uint8_t* mr = m->alpha.data() + static_cast<std::size_t>(py - y) * m->width;
-        for (int px = d.Left; px < d.Right; ++px) {
+        const std::size_t my = static_cast<std::size_t>(py - y);
+        const std::uint8_t* mr = m->alpha.data() + my * m->width;
+        const int from = std::max(d.Left, x + m->inkBegin[my]), to = std::min(d.Right, x + m->inkEnd[my]);
+        for (int px = from; px < to; ++px) {
             std::uint8_t a = mr[px - x];
             if (!a) continue;
             Blend(row[px], Rgba{c.r, c.g, c.b, a});
