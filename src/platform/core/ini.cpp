@@ -220,21 +220,38 @@ bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, const std
     }
 
     // The file in pieces: the lines before the first section, then one piece per section. Only the pieces the
-    // entries touch are parsed; the others are copied line by line, so a long history costs little.
+    // entries touch are parsed; the others are copied, whole where every line already ends in CR LF, so a long
+    // history costs little.
     struct Piece {
-        std::vector<std::string_view> raw;
-        std::string name; // UTF-8; empty for the lines before the first section
+        std::string_view bytes; // its lines in the file, line ends included
+        bool crlf = true;       // every line ends in CR LF: written back as it is
+        std::string name;       // UTF-8; empty for the lines before the first section
         std::vector<Line> lines;
         bool parsed = false;
     };
     std::vector<Piece> pieces(1);
-    for (std::string_view raw : SplitLines(bytes)) {
-        if (std::optional<std::string> name = SectionHeaderName(raw)) {
-            pieces.push_back(Piece{});
-            pieces.back().name = std::move(*name);
+    const std::string_view all(bytes);
+    std::size_t begin = 0; // of the current piece
+    for (std::size_t pos = 0; pos < all.size();) {
+        const std::size_t nl = all.find('\n', pos);
+        const std::size_t end = nl == std::string_view::npos ? all.size() : nl;
+        const bool cr = end > pos && all[end - 1] == '\r';
+        const bool crlf = cr && nl != std::string_view::npos;
+        const std::string_view raw = all.substr(pos, end - pos - (cr ? 1 : 0)); // as SplitLines cuts it
+        // Only a line that starts with '[' can open a section: the others need no closer look.
+        const std::string_view t = TrimRaw(raw);
+        if (!t.empty() && t.front() == '[') {
+            if (std::optional<std::string> name = SectionHeaderName(raw)) {
+                pieces.back().bytes = all.substr(begin, pos - begin);
+                begin = pos;
+                pieces.push_back(Piece{});
+                pieces.back().name = std::move(*name);
+            }
         }
-        pieces.back().raw.push_back(raw);
+        if (!crlf) pieces.back().crlf = false;
+        pos = nl == std::string_view::npos ? all.size() : nl + 1;
     }
+    pieces.back().bytes = all.substr(begin);
 
     bool allAccepted = true, anyAccepted = false;
     for (const ProfileEntry& e : entries) {
@@ -255,7 +272,7 @@ bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, const std
             piece->parsed = true;
         }
         if (!piece->parsed) {
-            for (std::string_view raw : piece->raw)
+            for (std::string_view raw : SplitLines(piece->bytes))
                 piece->lines.push_back(ParseLine(std::string(raw)));
             piece->parsed = true;
         }
@@ -272,8 +289,10 @@ bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, const std
                 out += line.raw;
                 out += "\r\n";
             }
+        } else if (piece.crlf) {
+            out += piece.bytes;
         } else {
-            for (std::string_view raw : piece.raw) {
+            for (std::string_view raw : SplitLines(piece.bytes)) {
                 out += raw;
                 out += "\r\n";
             }

@@ -10,18 +10,18 @@ namespace plat {
 
 namespace {
 
+// The canvas clip is the container's visible part of the area being composed, and the container is visible: so a
+// child shows where its own rectangle meets the clip, if it is visible itself.
 void DrawChildren(ControlContainer& container, Canvas& canvas) {
     // The windowless layer first, then the windowed one, each in z-order (back to front).
     for (int layer = 0; layer < 2; ++layer) {
         for (Control* c : container.Children()) {
-            if (c->Windowed() != (layer == 1) || !c->EffectivelyVisible()) continue;
-            const RectI visible = c->VisibleRectOnForm();
-            if (visible.Empty()) continue;
-            const RectI old = canvas.PushClip(visible);
-            if (!canvas.Clip().Empty()) {
-                c->Paint(canvas, c->RectOnForm());
-                if (auto* box = dynamic_cast<ControlContainer*>(c)) DrawChildren(*box, canvas);
-            }
+            if (c->Windowed() != (layer == 1) || !c->Visible()) continue;
+            const RectI bounds = c->RectOnForm();
+            if (bounds.Intersect(canvas.Clip()).Empty()) continue;
+            const RectI old = canvas.PushClip(bounds);
+            c->Paint(canvas, bounds);
+            if (auto* box = dynamic_cast<ControlContainer*>(c)) DrawChildren(*box, canvas);
             canvas.RestoreClip(old);
         }
     }

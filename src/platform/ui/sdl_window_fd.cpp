@@ -1,18 +1,33 @@
-// The window system's connection descriptor behind an SDL window, kept apart: the X11 headers define macros
-// (KeyPress, None, Bool) that clash with the names of the rest of the ui code.
+// The window system's connection behind an SDL window, kept apart: the X11 headers define macros (KeyPress, None,
+// Bool) that clash with the names of the rest of the ui code.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
 namespace plat::sdl_detail {
 
-int WindowSystemFd(SDL_Window* window) {
+void* WindowSystemConnection(SDL_Window* window, int& fd) {
+    fd = -1;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info)) return -1;
+    if (!window || !SDL_GetWindowWMInfo(window, &info)) return nullptr;
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+    if (info.subsystem == SDL_SYSWM_X11) {
+        fd = ConnectionNumber(info.info.x11.display);
+        return info.info.x11.display;
+    }
 #endif
-    return -1;
+    return nullptr;
+}
+
+bool FlushAndCheckQueued(void* connection) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* d = static_cast<Display*>(connection);
+    XFlush(d);
+    return XEventsQueued(d, QueuedAlready) > 0;
+#else
+    (void)connection;
+    return true;
+#endif
 }
 
 } // namespace plat::sdl_detail
