@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/text.h"
 #include "platform/ui/font_engine.h"
 
@@ -21,6 +25,40 @@ inline void Blend(Rgba& d, const Rgba& s) {
     d.g = static_cast<std::uint8_t>((s.g * a + d.g * ia + 127) / 255);
     d.b = static_cast<std::uint8_t>((s.b * a + d.b * ia + 127) / 255);
     d.a = static_cast<std::uint8_t>(a + (d.a * ia + 127) / 255);
+}
+
+// Text of one colour over `n` pixels with the coverage `mask`: what Blend gives pixel by pixel (the colour's alpha
+// is 255, so out = (colour * a + under * (255 - a) + 127) / 255 in every channel, alpha included).
+void BlendCoverage(Rgba* out, const std::uint8_t* mask, int n, Rgba colour) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes; x / 255 for x <= 65152 is (x + 1 + (x >> 8)) >> 8 exactly.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c16 = _mm_set_epi16(255, colour.b, colour.g, colour.r, 255, colour.b, colour.g, colour.r);
+    const __m128i full = _mm_set1_epi16(255), round = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+    for (; i + 4 <= n; i += 4) {
+        std::uint32_t m4 = 0;
+        std::memcpy(&m4, mask + i, 4);
+        if (m4 == 0) continue;
+        const __m128i a8 = _mm_cvtsi32_si128(static_cast<int>(m4));
+        // a0 a0 a0 a0 a1 a1 a1 a1 | a2 ... as 16-bit lanes.
+        const __m128i a16 = _mm_unpacklo_epi8(a8, zero);                // a0 a1 a2 a3 (16-bit)
+        const __m128i a32 = _mm_unpacklo_epi16(a16, a16);               // a0 a0 a1 a1 a2 a2 a3 a3
+        const __m128i aLo = _mm_unpacklo_epi32(a32, a32);               // a0 x4, a1 x4
+        const __m128i aHi = _mm_unpackhi_epi32(a32, a32);               // a2 x4, a3 x4
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<void*>(out + i)));
+        auto blend = [&](__m128i d16, __m128i a) {
+            __m128i x = _mm_add_epi16(_mm_mullo_epi16(c16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a)));
+            x = _mm_add_epi16(x, round);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        };
+        const __m128i lo = blend(_mm_unpacklo_epi8(d, zero), aLo);
+        const __m128i hi = blend(_mm_unpackhi_epi8(d, zero), aHi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<void*>(out + i)), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        if (mask[i]) Blend(out[i], Rgba{colour.r, colour.g, colour.b, mask[i]});
 }
 
 // Characters between which a line may break anywhere (CJK and other wide scripts).
@@ -176,11 +214,7 @@ int Canvas::DrawTextLine(std::string_view utf8, const Font& font, Color bgr, int
         const std::size_t my = static_cast<std::size_t>(py - y);
         const std::uint8_t* mr = m->alpha.data() + my * m->width;
         const int from = std::max(d.Left, x + m->inkBegin[my]), to = std::min(d.Right, x + m->inkEnd[my]);
-        for (int px = from; px < to; ++px) {
-            std::uint8_t a = mr[px - x];
-            if (!a) continue;
-            Blend(row[px], Rgba{c.r, c.g, c.b, a});
-        }
+        if (from < to) BlendCoverage(row + from, mr + (from - x), to - from, c);
     }
     return m->width;
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/compositor.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/desktop.h"
@@ -10,19 +11,28 @@ namespace plat {
 
 namespace {
 
-// The canvas clip is the container's visible part of the area being composed, and the container is visible: so a
-// child shows where its own rectangle meets the clip, if it is visible itself.
-void DrawChildren(ControlContainer& container, Canvas& canvas) {
+// Draws the container's children into each of `clips`: the container's visible parts of the areas being composed
+// (the container is visible). A child shows where its own rectangle meets a clip, if it is visible itself. The
+// areas do not overlap, so drawing each child into all of them before the next child gives what composing one
+// area after the other gives, at one walk over the children.
+void DrawChildren(ControlContainer& container, Canvas& canvas, const std::vector<RectI>& clips) {
+    std::vector<RectI> inner;
+    const RectI client = container.ClientRectOnForm();
     // The windowless layer first, then the windowed one, each in z-order (back to front).
     for (int layer = 0; layer < 2; ++layer) {
         for (Control* c : container.Children()) {
-            if (c->Windowed() != (layer == 1) || !c->Visible()) continue;
-            const RectI bounds = c->RectOnForm();
-            if (bounds.Intersect(canvas.Clip()).Empty()) continue;
-            const RectI old = canvas.PushClip(bounds);
-            c->Paint(canvas, bounds);
-            if (auto* box = dynamic_cast<ControlContainer*>(c)) DrawChildren(*box, canvas);
-            canvas.RestoreClip(old);
+            if (!c->Visible() || c->Windowed() != (layer == 1)) continue;
+            const RectI bounds = c->RectOnForm(client);
+            inner.clear();
+            for (const RectI& clip : clips) {
+                const RectI r = bounds.Intersect(clip);
+                if (r.Empty()) continue;
+                canvas.RestoreClip(r);
+                c->Paint(canvas, bounds);
+                inner.push_back(r);
+            }
+            if (inner.empty()) continue;
+            if (auto* box = dynamic_cast<ControlContainer*>(c)) DrawChildren(*box, canvas, inner);
         }
     }
 }
@@ -89,22 +99,34 @@ void FillAround(Canvas& canvas, const RectI& area, const RectI& cover, Color col
 
 } // namespace
 
-void ComposeFormArea(Form& form, Frame& out, const RectI& area0) {
-    const RectI area = area0.Intersect({0, 0, out.Width(), out.Height()});
-    if (area.Empty()) return;
+void ComposeFormAreas(Form& form, Frame& out, const std::vector<RectI>& areas0) {
+    std::vector<RectI> areas;
+    for (const RectI& a : areas0)
+        if (RectI r = a.Intersect({0, 0, out.Width(), out.Height()}); !r.Empty()) areas.push_back(r);
+    if (areas.empty()) return;
     Canvas canvas(out);
-    canvas.PushClip(area);
-    FillAround(canvas, area, OpaqueCover(form), form.BackColor());
-    if (const Frame* surface = form.Surface()) {
-        // A surface starts from the opaque back colour, so every pixel of it is opaque.
-        canvas.DrawFrame(*surface, {0, 0, surface->Width(), surface->Height()},
-                         {0, 0, surface->Width(), surface->Height()}, true);
-    } else if (const Picture& pic = form.Picture()) {
-        canvas.DrawPicture(pic, {0, 0, pic.Width(), pic.Height()});
+    const RectI cover = OpaqueCover(form);
+    for (const RectI& area : areas) {
+        canvas.RestoreClip(area);
+        FillAround(canvas, area, cover, form.BackColor());
+        if (const Frame* surface = form.Surface()) {
+            // A surface starts from the opaque back colour, so every pixel of it is opaque.
+            canvas.DrawFrame(*surface, {0, 0, surface->Width(), surface->Height()},
+                             {0, 0, surface->Width(), surface->Height()}, true);
+        } else if (const Picture& pic = form.Picture()) {
+            canvas.DrawPicture(pic, {0, 0, pic.Width(), pic.Height()});
+        }
     }
-    DrawChildren(form, canvas);
-    DrawToolTip(form, canvas);
-    if (const auto& region = form.WindowRegion()) CutToRegion(*region, out, area);
+    DrawChildren(form, canvas, areas);
+    for (const RectI& area : areas) {
+        canvas.RestoreClip(area);
+        DrawToolTip(form, canvas);
+        if (const auto& region = form.WindowRegion()) CutToRegion(*region, out, area);
+    }
+}
+
+void ComposeFormArea(Form& form, Frame& out, const RectI& area) {
+    ComposeFormAreas(form, out, {area});
 }
 
 void ComposeForm(Form& form, Frame& out) {

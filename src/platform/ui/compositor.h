@@ -3,6 +3,7 @@
 // window region (alpha 0 outside), and draws the tooltip. Forms compose only what changed.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/ui/canvas.h"
 
@@ -16,6 +17,8 @@ void ComposeForm(Form& form, Frame& out);
 // Composes again only `area` (form pixels) of a frame of the form's size; the result there is what ComposeForm
 // would give.
 void ComposeFormArea(Form& form, Frame& out, const RectI& area);
+// The same for several areas that do not overlap, at one walk over the controls.
+void ComposeFormAreas(Form& form, Frame& out, const std::vector<RectI>& areas);
 // Composes when needed and writes the frame as a PNG; false when the file cannot be written.
 bool SaveFramePng(Form& form, const std::string& path);
 

@@ -208,7 +208,10 @@ bool Control::EffectivelyEnabled() const {
 }
 
 RectI Control::RectOnForm() const {
-    RectI origin = container_->ClientRectOnForm();
+    return RectOnForm(container_->ClientRectOnForm());
+}
+
+RectI Control::RectOnForm(const RectI& origin) const {
     const double upp = container_->UnitsPerPixel();
     const double l = base_.left / upp, t = base_.top / upp;
     const double r = (base_.left + base_.width) / upp, b = (base_.top + base_.height) / upp;

@@ -152,6 +152,8 @@ public:
     // The control's rectangle in form pixels (rounded edges) and the same clipped by its containers.
     RectI RectOnForm() const;
     RectI VisibleRectOnForm() const;
+    // RectOnForm given the container's client rectangle on the form (the compositor knows it already).
+    RectI RectOnForm(const RectI& containerClient) const;
 
     // Events. An element of a control array whose own handler is empty calls the array's indexed handler.
     // Mouse coordinates are relative to the control, in its container's units (a picture box: its own units).

@@ -504,8 +504,8 @@ const Frame& Form::ComposedFrame() {
         shown_.whole = true;
         shown_.rects.clear();
     } else if (!damage_.empty()) {
+        ComposeFormAreas(*this, frame_, damage_); // AddDamage keeps them apart
         for (const RectI& r : damage_) {
-            ComposeFormArea(*this, frame_, r);
             if (!shown_.whole && !AddDamage(shown_.rects, r)) {
                 shown_.whole = true;
                 shown_.rects.clear();
