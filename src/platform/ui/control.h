@@ -216,6 +216,8 @@ protected:
     void Invalidate();
     // The same without counting a change (the area before a move or a hide).
     void DamageArea();
+    // Counts a change that draws nothing new (a picture set again).
+    void CountChange() { ++serial_; }
     // Loads the form when it is touched while unloaded (VB default instances).
     void Touch() const;
     // Called after geometry or visibility changed (web panels follow it).

@@ -43,7 +43,10 @@ void Image::SetPicture(plat::Picture pic) {
     const bool same = pic.SameAs(p_.picture);
     p_.picture = std::move(pic);
     if (!p_.stretch && p_.picture) SizeToPicture(p_.picture);
-    if (!same) Invalidate();
+    if (same)
+        CountChange();
+    else
+        Invalidate();
 }
 
 bool Image::Stretch() const {

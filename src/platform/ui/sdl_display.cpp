@@ -21,7 +21,7 @@ namespace sdl_detail {
 // The window system's connection behind the window and its descriptor; nullptr (fd -1) when it has none we can
 // wait on.
 void* WindowSystemConnection(SDL_Window* window, int& fd);
-// Sends what is buffered for the connection; true when events were read from it already and wait in its queue.
+// Sends what is buffered for the connection and reads what it holds without blocking; true when events wait.
 bool FlushAndCheckQueued(void* connection);
 } // namespace sdl_detail
 

@@ -21,9 +21,9 @@ void* WindowSystemConnection(SDL_Window* window, int& fd) {
 
 bool FlushAndCheckQueued(void* connection) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    Display* d = static_cast<Display*>(connection);
-    XFlush(d);
-    return XEventsQueued(d, QueuedAlready) > 0;
+    // After flushing, reads what the connection holds without blocking: events that an earlier reply brought in
+    // may wait in the library's buffers, where the descriptor no longer shows them.
+    return XEventsQueued(static_cast<Display*>(connection), QueuedAfterFlush) > 0;
 #else
     (void)connection;
     return true;
