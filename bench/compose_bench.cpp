@@ -44,13 +44,21 @@ struct Table : plat::Form {
     }
 };
 
-void BM_ComposeFullFrame(benchmark::State& state) {
+// The table shown and composed once: glyphs cached, as after the first frame of a running table.
+struct ShownTable {
     plat::ManualClock clock;
     plat::Loop loop{clock};
     plat::Desktop desktop{loop};
-    Table t(desktop);
-    t.Show();
-    t.ComposedFrame(); // glyphs cached, as after the first frame of a running table
+    Table t{desktop};
+    ShownTable() {
+        t.Show();
+        t.ComposedFrame();
+    }
+};
+
+void BM_ComposeFullFrame(benchmark::State& state) {
+    ShownTable shown;
+    Table& t = shown.t;
     for (auto _ : state) {
         t.Invalidate(); // the whole frame again
         benchmark::DoNotOptimize(t.ComposedFrame().Data());
@@ -71,12 +79,8 @@ BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
 
 // A tile moved (a discard, a tile flying): only its old and new place are composed again.
 void BM_ComposeAfterOneTileMoved(benchmark::State& state) {
-    plat::ManualClock clock;
-    plat::Loop loop{clock};
-    plat::Desktop desktop{loop};
-    Table t(desktop);
-    t.Show();
-    t.ComposedFrame();
+    ShownTable shown;
+    Table& t = shown.t;
     int i = 0;
     for (auto _ : state) {
         plat::Image& tile = *t.images[static_cast<std::size_t>(i++ % 200)];
@@ -87,14 +91,10 @@ void BM_ComposeAfterOneTileMoved(benchmark::State& state) {
 BENCHMARK(BM_ComposeAfterOneTileMoved)->Unit(benchmark::kMillisecond);
 
 void BM_IdleWindowPump(benchmark::State& state) {
-    plat::ManualClock clock;
-    plat::Loop loop{clock};
-    plat::Desktop desktop{loop};
-    Table t(desktop);
-    t.Show();
-    t.ComposedFrame();
+    ShownTable shown;
+    Table& t = shown.t;
     for (auto _ : state) {
-        loop.Pump();
+        shown.loop.Pump();
         benchmark::DoNotOptimize(t.ComposedFrame().Data());
     }
     if (t.ComposeCount() != 1) state.SkipWithError("an idle window was composed again");
