@@ -1,8 +1,10 @@
 // The baselines of the idle figures, each a process of its own for the bench script to watch:
 //   window  an SDL window that blocks in SDL_WaitEvent (what a window that waits costs: nothing)
 //   tick    the platform loop with the SDL display, one shown form and a 50 ms timer (the scheduler tick alone)
+//   poll    a bare poll() for 50 ms in a loop (what 20 wake-ups a second cost on this machine at the least)
 // Runs until killed.
 #include <SDL.h>
+#include <poll.h>
 
 #include <cstdio>
 #include <string>
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
         loop.Run();
         return 0;
     }
-    std::fprintf(stderr, "usage: idle_baseline window|tick\n");
+    if (mode == "poll") {
+        for (;;)
+            ::poll(nullptr, 0, 50);
+    }
+    std::fprintf(stderr, "usage: idle_baseline window|tick|poll\n");
     return 2;
 }

@@ -3,7 +3,8 @@
 
 On a private Xvfb display, at the same time: one client plays a whole hand against tablesim (started by hallsim),
 a second client sits idle at a table (logged in to a listener that never answers), an SDL window blocks in
-SDL_WaitEvent, and the platform loop runs a 50 ms tick alone. Then the compose and round-record benchmarks.
+SDL_WaitEvent, the platform loop runs a 50 ms tick alone, and a bare poll() loop wakes as often (the floor of 20
+wake-ups a second on this machine). Then the compose and round-record benchmarks.
 Prints one table; the machine is shared, so the ratios are what counts.
 
 usage: bench/perf_table.py --build DIR
@@ -178,6 +179,7 @@ def main():
 
         window = spawn([baseline, "window"], env_for("window"), "window.out")
         tick = spawn([baseline, "tick"], env_for("tick"), "tick.out")
+        bare = spawn([baseline, "poll"], env_for("poll"), "poll.out")
 
         # The hand.
         hand_env = env_for("hand")
@@ -196,7 +198,8 @@ def main():
             print("the hand's client did not log in", file=sys.stderr)
             return 1
         samples = {name: Sample(p) for name, p in
-                   (("hand", client), ("idle", idle.pid), ("window", window.pid), ("tick", tick.pid))}
+                   (("hand", client), ("idle", idle.pid), ("window", window.pid), ("tick", tick.pid),
+                    ("poll", bare.pid))}
         if not wait_for(table_log, "S>C Settlement(17)", 120):
             print("the hand did not end", file=sys.stderr)
             return 1
@@ -213,7 +216,7 @@ def main():
         after100, empty = google_bench(os.path.join(b, "bench", "round_record_bench"),
                                        ["BM_RoundRecordAfter100Hands", "BM_RoundRecordIntoAnEmptyFile"])
 
-        h, i, w, t = (samples[k] for k in ("hand", "idle", "window", "tick"))
+        h, i, w, t, p = (samples[k] for k in ("hand", "idle", "window", "tick", "poll"))
         rows = [
             ("CPU of one whole hand (%d server packets, %.0f s)" % (packets, h.wall), "%.3f s" % h.cpu,
              "idle client over the same time: %.3f s" % i.cpu, i.cpu and h.cpu / i.cpu, "<= 3"),
@@ -221,7 +224,8 @@ def main():
              "50 ms tick alone: %.1f; SDL_WaitEvent window: %.1f" % (t.wakeups / t.wall, w.wakeups / w.wall),
              t.wakeups and i.wakeups / t.wakeups, "<= 25 /s"),
             ("idle CPU at a table", "%.3f %%" % (100 * i.cpu / i.wall),
-             "SDL_WaitEvent window: %.3f %%" % (100 * w.cpu / w.wall), None, "<= 0.15 %"),
+             "SDL_WaitEvent window: %.3f %%; 50 ms tick alone: %.3f %%; bare 50 ms poll() loop: %.3f %%" %
+             (100 * w.cpu / w.wall, 100 * t.cpu / t.wall, 100 * p.cpu / p.wall), None, "<= 0.15 %"),
             ("BM_ComposeFullFrame (1024 x 768)", "%.3f ms" % (compose * 1e3), "memcpy of the frame: %.3f ms" %
              (memcpy * 1e3), compose / memcpy, "<= 2.5"),
             ("round record written to info.qv after 100 hands", "%.2f ms" % (after100 * 1e3),
