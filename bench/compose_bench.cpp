@@ -1,7 +1,9 @@
 // Composing a full 1024 x 768 table frame in software: 200 overlapping pictures (a third with transparent pixels)
-// and 30 labels; and what an idle window costs per pump (nothing is composed when nothing changed).
+// and 30 labels, beside a memcpy of the same frame; composing again after one tile moved; and what an idle window
+// costs per pump (nothing is composed when nothing changed).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -42,30 +44,57 @@ struct Table : plat::Form {
     }
 };
 
-void BM_ComposeFullFrame(benchmark::State& state) {
+// The table shown and composed once: glyphs cached, as after the first frame of a running table.
+struct ShownTable {
     plat::ManualClock clock;
     plat::Loop loop{clock};
     plat::Desktop desktop{loop};
-    Table t(desktop);
-    t.Show();
-    t.ComposedFrame(); // glyphs cached, as after the first frame of a running table
-    int i = 0;
+    Table t{desktop};
+    ShownTable() {
+        t.Show();
+        t.ComposedFrame();
+    }
+};
+
+void BM_ComposeFullFrame(benchmark::State& state) {
+    ShownTable shown;
+    Table& t = shown.t;
     for (auto _ : state) {
-        t.images[static_cast<std::size_t>(i++ % 200)]->ZOrder(0); // one change, a whole new frame
+        t.Invalidate(); // the whole frame again
         benchmark::DoNotOptimize(t.ComposedFrame().Data());
     }
 }
 BENCHMARK(BM_ComposeFullFrame)->Unit(benchmark::kMillisecond);
 
-void BM_IdleWindowPump(benchmark::State& state) {
-    plat::ManualClock clock;
-    plat::Loop loop{clock};
-    plat::Desktop desktop{loop};
-    Table t(desktop);
-    t.Show();
-    t.ComposedFrame();
+// The floor of any full composition: copying the frame's 3 MiB once.
+void BM_MemcpyFrame(benchmark::State& state) {
+    std::vector<plat::Rgba> from(1024 * 768, plat::Rgba{1, 2, 3, 255}), to(1024 * 768);
     for (auto _ : state) {
-        loop.Pump();
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(plat::Rgba));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
+
+// A tile moved (a discard, a tile flying): only its old and new place are composed again.
+void BM_ComposeAfterOneTileMoved(benchmark::State& state) {
+    ShownTable shown;
+    Table& t = shown.t;
+    int i = 0;
+    for (auto _ : state) {
+        plat::Image& tile = *t.images[static_cast<std::size_t>(i++ % 200)];
+        tile.Move(float((i * 41) % 980), float((i * 29) % 700));
+        benchmark::DoNotOptimize(t.ComposedFrame().Data());
+    }
+}
+BENCHMARK(BM_ComposeAfterOneTileMoved)->Unit(benchmark::kMillisecond);
+
+void BM_IdleWindowPump(benchmark::State& state) {
+    ShownTable shown;
+    Table& t = shown.t;
+    for (auto _ : state) {
+        shown.loop.Pump();
         benchmark::DoNotOptimize(t.ComposedFrame().Data());
     }
     if (t.ComposeCount() != 1) state.SkipWithError("an idle window was composed again");

@@ -1,7 +1,9 @@
 #include "settle/round_history.h"
 
 #include <memory>
+#include <vector>
 
+#include "platform/core/ini.h"
 #include "platform/core/process.h"
 #include "platform/core/runtime_error.h"
 #include "platform/core/text.h"
@@ -153,20 +155,26 @@ std::filesystem::path RoundHistoryPath(const Client& c) {
 void SaveRoundRecord(Client& c, Integer n) {
     ScoreForm* s = ScoreWindow(c);
     if (s == nullptr || c.platform.process == nullptr) return;
-    classIniFile ini = HistoryFile(c);
+    // The whole sheet in memory first, then one replace of the file: a write per key would read, rewrite and
+    // sync the whole (growing) history each time.
     const std::string section = Section(n);
+    std::vector<plat::ProfileEntry> record;
+    auto put = [&](std::string key, std::string value) {
+        record.push_back({section, std::move(key), std::move(value)});
+    };
     for (int i = 0; i <= 3; ++i) {
-        ini.WriteIniKey(section, NameKey(i), OneLine(c.seats.PlayerInfo[i].Name));
-        ini.WriteIniKey(section, PicKey(i), OneLine(c.seats.PlayerInfo[i].PicIndex));
+        put(NameKey(i), OneLine(c.seats.PlayerInfo[i].Name));
+        put(PicKey(i), OneLine(c.seats.PlayerInfo[i].PicIndex));
     }
     for (int j = 0; j <= 7; ++j) {
         const plat::ListBox& list = s->State[j];
-        ini.WriteIniKey(section, CountKey(j), std::to_string(list.ListCount()));
+        put(CountKey(j), std::to_string(list.ListCount()));
         for (int k = 0; k < list.ListCount(); ++k)
-            ini.WriteIniKey(section, LineKey(j, k), OneLine(list.List(k)));
+            put(LineKey(j, k), OneLine(list.List(k)));
     }
     for (int i = 0; i <= 3; ++i)
-        ini.WriteIniKey(section, ColourKey(i), std::to_string(s->ID[i].ForeColor()));
+        put(ColourKey(i), std::to_string(s->ID[i].ForeColor()));
+    HistoryFile(c).WriteIniKeys(record);
 }
 
 void LoadRoundRecord(Client& c, Integer n) {

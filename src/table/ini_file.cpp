@@ -15,6 +15,11 @@ void classIniFile::WriteIniKey(std::string_view strSection, std::string_view str
     plat::WritePrivateProfileString(strSection, strKey, strValue, iniFileName_);
 }
 
+void classIniFile::WriteIniKeys(std::span<const plat::ProfileEntry> entries) {
+    if (iniFileName_.empty()) return;
+    plat::WritePrivateProfileStrings(entries, iniFileName_);
+}
+
 std::string classIniFile::GetIniKey(std::string_view strSection, std::string_view strKey) const {
     if (iniFileName_.empty()) return "";
     std::string value = plat::Trim(plat::GetPrivateProfileString(strSection, strKey, "", iniFileName_));

@@ -2,8 +2,11 @@
 // The round history (info.qv) and the custom quick phrases (chat.txt) go through it.
 #pragma once
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/core/ini.h"
 
 namespace qm {
 
@@ -12,6 +15,8 @@ public:
     // Writes key = value into the section; creates the section and the file when missing, replaces a value.
     // A failed write is silent.
     void WriteIniKey(std::string_view strSection, std::string_view strKey, std::string_view strValue);
+    // Several keys with one replace of the file; the file ends as WriteIniKey for each in turn would leave it.
+    void WriteIniKeys(std::span<const plat::ProfileEntry> entries);
     // The key's value without surrounding blanks, "" when the file, the section or the key is missing.
     // At most 1023 bytes of the value in the file's code page come back.
     std::string GetIniKey(std::string_view strSection, std::string_view strKey) const;

@@ -79,10 +79,9 @@ int PictureId(std::string_view entry) {
 }
 
 plat::Picture DecodeResourcePicture(int id, std::string_view type) {
-    // Decoded straight from the resource bytes: a temporary file under a guessable name in the program folder
+    // Decoded once, straight from the resource bytes: a temporary file under a guessable name in the program folder
     // could be replaced by another process, and a read-only folder would lose every picture.
-    if (!plat::HasResource(id, type)) return {};
-    return plat::TryLoadPicture(plat::LoadResData(id, type));
+    return plat::ResourcePicture(id, type);
 }
 
 } // namespace qm

@@ -53,7 +53,7 @@ Integer IndicatorFace(Integer side, Integer indicator);
 int PictureId(std::string_view entry);
 
 // The picture of the resource (id, type) decoded from memory; an empty picture when there is no such resource or
-// its bytes are not a picture.
+// its bytes are not a picture. Decoded at the first use only; later uses share that picture.
 plat::Picture DecodeResourcePicture(int id, std::string_view type);
 
 // Loads the resource into the target's Picture. 1 when set; 0 on any failure, and the target keeps its picture.

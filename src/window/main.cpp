@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     desktop.SetBackend(std::move(display));
-    std::unique_ptr<plat::SoundSystem> sound = plat::MakeMixerSoundSystem();
+    std::unique_ptr<plat::SoundSystem> sound = plat::MakeMixerSoundSystem(&loop);
     plat::WindowLink windows(loop);
     plat::HttpFetcher http(loop);
     plat::Platform platform{&clock, &loop, &process, &random, &shell, &desktop, sound.get(), &windows, &http};

@@ -6,6 +6,7 @@
 
 #include "link/hall_link.h"
 #include "link/scheduler.h"
+#include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/text.h"
 #include "platform/ui/font.h"
@@ -219,6 +220,51 @@ TEST_F(RoundHistoryTest, LeavingTheTableDeletesTheFileAndEmptiesTheBoard) {
         EXPECT_EQ(Hero().sumScore[i].Caption(), "");
     }
     EXPECT_EQ(c.link.JuNum, 0);
+}
+
+// The sheet goes to the file in one write, and the file is byte for byte what a write per key gives, also after a
+// hundred hands and for a hand stored again.
+TEST_F(RoundHistoryTest, OneWriteGivesTheBytesOfAWritePerKey) {
+    auto perKey = [this](Integer n, const std::string& before) {
+        const std::filesystem::path expected = folder / "expected.qv";
+        std::filesystem::remove(expected);
+        if (!before.empty()) {
+            EXPECT_TRUE(plat::WriteFileBytes(expected, before));
+        }
+        const std::string s = "juNum:" + std::to_string(n);
+        auto put = [&](const std::string& key, const std::string& value) {
+            plat::WritePrivateProfileString(s, key, value, expected);
+        };
+        for (int i = 0; i <= 3; ++i) {
+            put("name( " + std::to_string(i) + " )", c.seats.PlayerInfo[i].Name);
+            put("PicIndex( " + std::to_string(i) + " )", c.seats.PlayerInfo[i].PicIndex);
+        }
+        for (int j = 0; j <= 7; ++j) {
+            const std::string count = "count( " + std::to_string(j) + " )";
+            put(count, std::to_string(Score().State[j].ListCount()));
+            for (int k = 0; k < Score().State[j].ListCount(); ++k)
+                put(count + "( " + std::to_string(k) + " )", Score().State[j].List(k));
+        }
+        for (int i = 0; i <= 3; ++i)
+            put("count( " + std::to_string(i) + " ) ForeColor", std::to_string(Score().ID[i].ForeColor()));
+        return plat::ReadFileBytes(expected).value_or("<missing>");
+    };
+    SettleHand(1, 300);
+    EXPECT_EQ(FileBytes(), perKey(1, ""));
+    std::string before = FileBytes();
+    c.link.DiceDouble = 1; // the stored hand again, with a longer sheet
+    SettleHand(1, 90);
+    EXPECT_EQ(FileBytes(), perKey(1, before)) << "hand 1 again";
+    c.link.DiceDouble = 0;
+    // Hands 2 to 100 as copies of the first under their own numbers.
+    const std::string first = FileBytes();
+    std::string hundred = first;
+    for (int n = 2; n <= 100; ++n)
+        hundred += "[juNum:" + std::to_string(n) + "]" + first.substr(first.find(']') + 1);
+    ASSERT_TRUE(plat::WriteFileBytes(History(), hundred));
+    before = FileBytes();
+    SettleHand(101, 90);
+    EXPECT_EQ(FileBytes(), perKey(101, before)) << "hand 101";
 }
 
 } // namespace

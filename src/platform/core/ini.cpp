@@ -41,18 +41,27 @@ struct Line {
     std::string rawValue; // value as written (GBK, trimmed)
 };
 
+// The section a header line opens (its name in UTF-8), or nullopt for any other line.
+std::optional<std::string> SectionHeaderName(std::string_view raw) {
+    std::string_view t = TrimRaw(raw);
+    if (t.empty() || t.front() != '[') return std::nullopt;
+    // `]` can be a GBK trail byte, so the closing one is looked for only at character boundaries.
+    std::string_view body = t.substr(1);
+    std::size_t close = FindGbkChar(body, ']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return GbkToUtf8(TrimRaw(body.substr(0, close)));
+}
+
 Line ParseLine(std::string raw) {
     Line line;
     line.raw = std::move(raw);
     std::string_view t = TrimRaw(line.raw);
     if (t.empty()) return line;
     if (t.front() == '[') {
-        // `]` can be a GBK trail byte, so the closing one is looked for only at character boundaries.
-        std::string_view body = t.substr(1);
-        std::size_t close = FindGbkChar(body, ']');
-        if (close == std::string_view::npos) return line;
+        std::optional<std::string> name = SectionHeaderName(t);
+        if (!name) return line;
         line.kind = LineKind::Section;
-        line.name = GbkToUtf8(TrimRaw(body.substr(0, close)));
+        line.name = std::move(*name);
         return line;
     }
     // '=' (0x3D) is below every GBK trail byte, so the first one in the raw bytes is the first character '='.
@@ -65,17 +74,25 @@ Line ParseLine(std::string raw) {
     return line;
 }
 
-std::vector<Line> ParseFile(const std::string& bytes) {
-    std::vector<Line> lines;
+// The lines of the file without their ends (LF, or CR LF).
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         std::size_t nl = bytes.find('\n', pos);
         std::size_t end = nl == std::string::npos ? bytes.size() : nl;
         std::size_t stop = end;
         if (stop > pos && bytes[stop - 1] == '\r') --stop;
-        lines.push_back(ParseLine(bytes.substr(pos, stop - pos)));
+        lines.push_back(bytes.substr(pos, stop - pos));
         pos = nl == std::string::npos ? bytes.size() : nl + 1;
     }
+    return lines;
+}
+
+std::vector<Line> ParseFile(const std::string& bytes) {
+    std::vector<Line> lines;
+    for (std::string_view raw : SplitLines(bytes))
+        lines.push_back(ParseLine(std::string(raw)));
     return lines;
 }
 
@@ -112,6 +129,36 @@ std::string Result(std::string_view gbk) { return GbkToUtf8(GbkPrefix(gbk, kMaxV
 
 bool HasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
 
+// The trimmed section and key of a write, or false for one that is refused: a line break or NUL would forge
+// further lines (or cut this one) in the file; an empty name, a key holding '=' or opening a section header, or a
+// section name holding ']' would read back as something else.
+bool AcceptedNames(std::string_view section, std::string_view key, std::string_view value, std::string& s,
+                   std::string& k) {
+    if (HasLineBreakOrNul(section) || HasLineBreakOrNul(key) || HasLineBreakOrNul(value)) return false;
+    s = std::string(TrimRaw(section));
+    k = std::string(TrimRaw(key));
+    return !(s.empty() || k.empty() || k.find('=') != k.npos || k.front() == '[' || s.find(']') != s.npos);
+}
+
+// Sets key = value in the lines of a file (or of one section and what follows it), as one write does.
+void SetKey(std::vector<Line>& lines, const std::string& s, const std::string& k, std::string_view value) {
+    std::string gbkKey = Utf8ToGbk(k);
+    std::string gbkValue = Utf8ToGbk(value);
+    std::optional<SectionRange> r = FindSection(lines, s);
+    if (!r) {
+        lines.push_back(ParseLine("[" + Utf8ToGbk(s) + "]"));
+        lines.push_back(ParseLine(gbkKey + "=" + gbkValue));
+    } else if (std::optional<std::size_t> at = FindKey(lines, *r, k)) {
+        lines[*at] = ParseLine(lines[*at].rawKey + "=" + gbkValue);
+    } else {
+        // After the section's last non-blank line, so blank lines before the next section stay where they are.
+        std::size_t insert = r->header + 1;
+        for (std::size_t i = r->header + 1; i < r->end; ++i)
+            if (!TrimRaw(lines[i].raw).empty()) insert = i + 1;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), ParseLine(gbkKey + "=" + gbkValue));
+    }
+}
+
 } // namespace
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
@@ -132,12 +179,8 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::filesystem::path& file) {
-    // A line break or NUL would forge further lines (or cut this one) in the file.
-    if (HasLineBreakOrNul(section) || HasLineBreakOrNul(key) || HasLineBreakOrNul(value)) return false;
-    std::string s(TrimRaw(section)), k(TrimRaw(key));
-    // Names that would read back as something else: an empty name, a key holding '=' or opening a section header,
-    // a section name holding ']'.
-    if (s.empty() || k.empty() || k.find('=') != k.npos || k.front() == '[' || s.find(']') != s.npos) return false;
+    std::string s, k;
+    if (!AcceptedNames(section, key, value, s, k)) return false;
 
     std::error_code ec;
     bool exists = std::filesystem::exists(file, ec);
@@ -150,21 +193,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
         lines = ParseFile(*bytes);
     }
 
-    std::string gbkKey = Utf8ToGbk(k);
-    std::string gbkValue = Utf8ToGbk(value);
-    std::optional<SectionRange> r = FindSection(lines, s);
-    if (!r) {
-        lines.push_back(ParseLine("[" + Utf8ToGbk(s) + "]"));
-        lines.push_back(ParseLine(gbkKey + "=" + gbkValue));
-    } else if (std::optional<std::size_t> at = FindKey(lines, *r, k)) {
-        lines[*at] = ParseLine(lines[*at].rawKey + "=" + gbkValue);
-    } else {
-        // After the section's last non-blank line, so blank lines before the next section stay where they are.
-        std::size_t insert = r->header + 1;
-        for (std::size_t i = r->header + 1; i < r->end; ++i)
-            if (!TrimRaw(lines[i].raw).empty()) insert = i + 1;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), ParseLine(gbkKey + "=" + gbkValue));
-    }
+    SetKey(lines, s, k, value);
 
     std::string out;
     for (const Line& line : lines) {
@@ -172,6 +201,104 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
         out += "\r\n";
     }
     return WriteFileBytes(file, out);
+}
+
+} // namespace plat
+
+namespace plat {
+
+bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, const std::filesystem::path& file) {
+    if (entries.empty()) return true;
+    std::error_code ec;
+    bool exists = std::filesystem::exists(file, ec);
+    if (ec) return false;
+    std::string bytes;
+    if (exists) {
+        std::optional<std::string> read = ReadFileBytes(file);
+        if (!read) return false;
+        bytes = std::move(*read);
+    }
+
+    // The file in pieces: the lines before the first section, then one piece per section. Only the pieces the
+    // entries touch are parsed; the others are copied, whole where every line already ends in CR LF, so a long
+    // history costs little.
+    struct Piece {
+        std::string_view bytes; // its lines in the file, line ends included
+        bool crlf = true;       // every line ends in CR LF: written back as it is
+        std::string name;       // UTF-8; empty for the lines before the first section
+        std::vector<Line> lines;
+        bool parsed = false;
+    };
+    std::vector<Piece> pieces(1);
+    const std::string_view all(bytes);
+    std::size_t begin = 0; // of the current piece
+    for (std::size_t pos = 0; pos < all.size();) {
+        const std::size_t nl = all.find('\n', pos);
+        const std::size_t end = nl == std::string_view::npos ? all.size() : nl;
+        const bool cr = end > pos && all[end - 1] == '\r';
+        const bool crlf = cr && nl != std::string_view::npos;
+        const std::string_view raw = all.substr(pos, end - pos - (cr ? 1 : 0)); // as SplitLines cuts it
+        // Only a line that starts with '[' can open a section: the others need no closer look.
+        const std::string_view t = TrimRaw(raw);
+        if (!t.empty() && t.front() == '[') {
+            if (std::optional<std::string> name = SectionHeaderName(raw)) {
+                pieces.back().bytes = all.substr(begin, pos - begin);
+                begin = pos;
+                pieces.push_back(Piece{});
+                pieces.back().name = std::move(*name);
+            }
+        }
+        if (!crlf) pieces.back().crlf = false;
+        pos = nl == std::string_view::npos ? all.size() : nl + 1;
+    }
+    pieces.back().bytes = all.substr(begin);
+
+    bool allAccepted = true, anyAccepted = false;
+    for (const ProfileEntry& e : entries) {
+        std::string s, k;
+        if (!AcceptedNames(e.section, e.key, e.value, s, k)) {
+            allAccepted = false;
+            continue;
+        }
+        anyAccepted = true;
+        // The first section of that name, as a single write finds it; a new one goes at the end.
+        Piece* piece = nullptr;
+        for (std::size_t i = 1; i < pieces.size() && !piece; ++i)
+            if (EqualsNoCase(pieces[i].name, s)) piece = &pieces[i];
+        if (!piece) {
+            pieces.push_back(Piece{});
+            piece = &pieces.back();
+            piece->name = s;
+            piece->parsed = true;
+        }
+        if (!piece->parsed) {
+            for (std::string_view raw : SplitLines(piece->bytes))
+                piece->lines.push_back(ParseLine(std::string(raw)));
+            piece->parsed = true;
+        }
+        // A section's piece holds it to the next section, which is all a single write looks at.
+        SetKey(piece->lines, s, k, e.value);
+    }
+
+    if (!anyAccepted) return false; // as refused single writes, it leaves the file untouched
+    std::string out;
+    out.reserve(bytes.size() + 4096);
+    for (const Piece& piece : pieces) {
+        if (piece.parsed) {
+            for (const Line& line : piece.lines) {
+                out += line.raw;
+                out += "\r\n";
+            }
+        } else if (piece.crlf) {
+            out += piece.bytes;
+        } else {
+            for (std::string_view raw : SplitLines(piece.bytes)) {
+                out += raw;
+                out += "\r\n";
+            }
+        }
+    }
+    return WriteFileBytes(file, out) && allAccepted;
 }
 
 } // namespace plat

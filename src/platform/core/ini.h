@@ -3,6 +3,7 @@
 // text stored in GBK with CR LF line ends.
 #pragma once
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,14 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 // and fails (false) when the file cannot be written.
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::filesystem::path& file);
+
+// One key of a batch of writes.
+struct ProfileEntry {
+    std::string section, key, value;
+};
+// Writes the entries with one replace of the file (one read, one sync, one rename): the file ends exactly as the
+// same WritePrivateProfileString calls in that order would leave it. An entry those would refuse is skipped and
+// makes the result false; when the file cannot be read or written nothing is written (false).
+bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, const std::filesystem::path& file);
 
 } // namespace plat

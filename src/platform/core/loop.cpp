@@ -13,7 +13,7 @@ namespace plat {
 
 namespace {
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
-// With a display attached, input has no descriptor of its own: look for it this often while idle.
+// Input without a descriptor of its own is looked for this often while idle.
 constexpr int kInputPollMs = 10;
 
 void SleepRealMs(long long ms) {
@@ -51,22 +51,25 @@ void Loop::AddTimer(Timer* t) { timers_.push_back(t); }
 
 void Loop::RemoveTimer(Timer* t) { timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end()); }
 
-bool Loop::PollFds(int timeoutMs) {
-    if (fds_.empty()) {
-        SleepRealMs(timeoutMs);
+bool Loop::PollFds(int timeoutMs, int inputFd) {
+    if (fds_.empty() && inputFd < 0) {
+        // Nothing to watch: sleeps until the deadline (for ever without one: nothing could wake the loop).
+        ::poll(nullptr, 0, timeoutMs);
         return false;
     }
     std::vector<pollfd> pfds;
     std::vector<Id> ids;
-    pfds.reserve(fds_.size());
+    pfds.reserve(fds_.size() + 1);
     for (auto& [id, w] : fds_) {
         pfds.push_back(pollfd{w.fd, w.events, 0});
         ids.push_back(id);
     }
+    // Input is read by the input hook at the next pump; here it only ends the wait.
+    if (inputFd >= 0) pfds.push_back(pollfd{inputFd, POLLIN, 0});
     int n = ::poll(pfds.data(), pfds.size(), timeoutMs);
     if (n <= 0) return false;
     bool ran = false;
-    for (std::size_t i = 0; i < pfds.size(); ++i) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
         if (pfds[i].revents == 0) continue;
         auto it = fds_.find(ids[i]);
         if (it == fds_.end()) continue; // unwatched by an earlier callback
@@ -138,9 +141,16 @@ void Loop::WaitUntil(std::uint64_t until) {
         return;
     }
     long long wait = next == kNever ? -1 : static_cast<long long>(next - now);
-    if (inputHook_ && (wait < 0 || wait > kInputPollMs)) wait = kInputPollMs;
+    int inputFd = -1;
+    bool inputPolled = inputHook_ != nullptr;
+    if (inputWaitHook_) {
+        inputFd = inputWaitHook_();
+        if (inputFd == kInputQueued) return;
+        inputPolled = inputFd == kInputPolled;
+    }
+    if (inputPolled && (wait < 0 || wait > kInputPollMs)) wait = kInputPollMs;
     if (wait > std::numeric_limits<int>::max()) wait = std::numeric_limits<int>::max();
-    PollFds(static_cast<int>(wait));
+    PollFds(static_cast<int>(wait), inputFd);
 }
 
 void Loop::Delay(long long ms) {

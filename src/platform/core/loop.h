@@ -52,6 +52,12 @@ public:
 
     // Hooks for the display backend: read input events each pump, repaint after each pump.
     void SetInputHook(std::function<void()> fn) { inputHook_ = std::move(fn); }
+    // How an idle loop waits for input, asked just before it blocks: the descriptor that becomes readable when
+    // input arrives (the loop blocks on it with the sockets until the next deadline), or one of these.
+    static constexpr int kInputQueued = -1; // input is waiting already: do not block
+    static constexpr int kNoInput = -2;     // no input can arrive (no window)
+    static constexpr int kInputPolled = -3; // input has no descriptor: look again every 10 ms
+    void SetInputWaitHook(std::function<int()> fn) { inputWaitHook_ = std::move(fn); }
     void SetRepaintHook(std::function<void()> fn) { repaintHook_ = std::move(fn); }
     void Repaint() {
         if (repaintHook_) repaintHook_();
@@ -83,8 +89,8 @@ private:
     std::uint64_t NextDue() const;
     // Blocks until `until` (or an event); on the manual clock advances time instead.
     void WaitUntil(std::uint64_t until);
-    // poll() the watched descriptors; returns true when any callback ran.
-    bool PollFds(int timeoutMs);
+    // poll() the watched descriptors (and `inputFd` when >= 0, which runs nothing); true when any callback ran.
+    bool PollFds(int timeoutMs, int inputFd = -1);
     void RunTimers();
     void RunDeadlines();
 
@@ -98,6 +104,7 @@ private:
     std::map<Id, FdWatch> fds_;
     std::vector<Timer*> timers_;
     std::function<void()> inputHook_;
+    std::function<int()> inputWaitHook_;
     std::function<void()> repaintHook_;
 };
 

@@ -9,6 +9,8 @@
 
 namespace plat {
 
+class Loop;
+
 // Buffer capability flags and volume limits, with DirectSound's values.
 constexpr std::uint32_t DSBCAPS_CTRL3D = 0x10;
 constexpr std::uint32_t DSBCAPS_CTRLVOLUME = 0x80;
@@ -63,8 +65,9 @@ public:
     virtual std::unique_ptr<SoundDevice> OpenDevice(std::string* error = nullptr) = 0;
 };
 
-// SDL2_mixer on the default audio driver (SDL_AUDIODRIVER=dummy works too).
-std::unique_ptr<SoundSystem> MakeMixerSoundSystem();
+// SDL2_mixer on the default audio driver (SDL_AUDIODRIVER=dummy works too). With a loop, the audio device is
+// closed while nothing plays and opened again by the next buffer or play; without one it stays open.
+std::unique_ptr<SoundSystem> MakeMixerSoundSystem(Loop* loop = nullptr);
 
 // Tests: every call is appended to the log as one line, e.g. "Play 1 looping" or "SetVolume 1 -3000".
 // Buffers are numbered from 1 in creation order. Files are read and checked as the real backend does.

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/text.h"
 #include "platform/ui/font_engine.h"
 
@@ -23,6 +27,40 @@ inline void Blend(Rgba& d, const Rgba& s) {
     d.a = static_cast<std::uint8_t>(a + (d.a * ia + 127) / 255);
 }
 
+// Text of one colour over `n` pixels with the coverage `mask`: what Blend gives pixel by pixel (the colour's alpha
+// is 255, so out = (colour * a + under * (255 - a) + 127) / 255 in every channel, alpha included).
+void BlendCoverage(Rgba* out, const std::uint8_t* mask, int n, Rgba colour) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes; x / 255 for x <= 65152 is (x + 1 + (x >> 8)) >> 8 exactly.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c16 = _mm_set_epi16(255, colour.b, colour.g, colour.r, 255, colour.b, colour.g, colour.r);
+    const __m128i full = _mm_set1_epi16(255), round = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+    for (; i + 4 <= n; i += 4) {
+        std::uint32_t m4 = 0;
+        std::memcpy(&m4, mask + i, 4);
+        if (m4 == 0) continue;
+        const __m128i a8 = _mm_cvtsi32_si128(static_cast<int>(m4));
+        // a0 a0 a0 a0 a1 a1 a1 a1 | a2 ... as 16-bit lanes.
+        const __m128i a16 = _mm_unpacklo_epi8(a8, zero);                // a0 a1 a2 a3 (16-bit)
+        const __m128i a32 = _mm_unpacklo_epi16(a16, a16);               // a0 a0 a1 a1 a2 a2 a3 a3
+        const __m128i aLo = _mm_unpacklo_epi32(a32, a32);               // a0 x4, a1 x4
+        const __m128i aHi = _mm_unpackhi_epi32(a32, a32);               // a2 x4, a3 x4
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<void*>(out + i)));
+        auto blend = [&](__m128i d16, __m128i a) {
+            __m128i x = _mm_add_epi16(_mm_mullo_epi16(c16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a)));
+            x = _mm_add_epi16(x, round);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        };
+        const __m128i lo = blend(_mm_unpacklo_epi8(d, zero), aLo);
+        const __m128i hi = blend(_mm_unpackhi_epi8(d, zero), aHi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<void*>(out + i)), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        if (mask[i]) Blend(out[i], Rgba{colour.r, colour.g, colour.b, mask[i]});
+}
+
 // Characters between which a line may break anywhere (CJK and other wide scripts).
 inline bool BreaksAnywhere(char32_t c) {
     return c >= 0x1100;
@@ -34,7 +72,22 @@ void Stretch(Frame& frame, const RectI& clip, const RectI& dst, const RectI& src
     RectI d = dst.Intersect(clip).Intersect({0, 0, frame.Width(), frame.Height()});
     if (d.Empty() || src.Empty() || dst.Empty()) return;
     const int dw = dst.Width(), dh = dst.Height(), sw = src.Width(), sh = src.Height();
-    const bool sameSize = dw == sw && dh == sh;
+    if (dw == sw && dh == sh) {
+        // Unstretched: rows are copied (opaque) or blended pixel for pixel, without a source column table.
+        const int dx = src.Left - dst.Left, dy = src.Top - dst.Top;
+        const std::size_t n = static_cast<std::size_t>(d.Width());
+        for (int y = d.Top; y < d.Bottom; ++y) {
+            const Rgba* s = row(y + dy) + d.Left + dx;
+            Rgba* out = frame.Row(y) + d.Left;
+            if (opaque) {
+                std::memcpy(out, s, sizeof(Rgba) * n);
+            } else {
+                for (std::size_t i = 0; i < n; ++i)
+                    Blend(out[i], s[i]);
+            }
+        }
+        return;
+    }
     // Source column of each destination column, computed once per call.
     thread_local std::vector<int> cols;
     cols.resize(static_cast<std::size_t>(d.Width()));
@@ -44,10 +97,6 @@ void Stretch(Frame& frame, const RectI& clip, const RectI& dst, const RectI& src
         int sy = src.Top + static_cast<int>((static_cast<long long>(y - dst.Top) * sh) / dh);
         const Rgba* s = row(sy);
         Rgba* out = frame.Row(y) + d.Left;
-        if (sameSize && opaque) {
-            std::memcpy(out, s + cols[0], sizeof(Rgba) * std::size_t(d.Width()));
-            continue;
-        }
         if (opaque) {
             for (int i = 0; i < d.Width(); ++i)
                 out[i] = s[cols[std::size_t(i)]];
@@ -63,13 +112,19 @@ void Stretch(Frame& frame, const RectI& clip, const RectI& dst, const RectI& src
 void Canvas::FillRgba(const RectI& r, Rgba c) {
     RectI d = r.Intersect(clip_).Intersect({0, 0, frame_.Width(), frame_.Height()});
     if (d.Empty()) return;
+    if (c.a == 255) {
+        // One row a pixel (one 32-bit store) at a time, the others copied from it.
+        Rgba* first = frame_.Row(d.Top) + d.Left;
+        const std::size_t n = static_cast<std::size_t>(d.Width());
+        std::fill(first, first + n, c);
+        for (int y = d.Top + 1; y < d.Bottom; ++y)
+            std::memcpy(frame_.Row(y) + d.Left, first, n * sizeof(Rgba));
+        return;
+    }
     for (int y = d.Top; y < d.Bottom; ++y) {
         Rgba* row = frame_.Row(y);
-        if (c.a == 255)
-            std::fill(row + d.Left, row + d.Right, c);
-        else
-            for (int x = d.Left; x < d.Right; ++x)
-                Blend(row[x], c);
+        for (int x = d.Left; x < d.Right; ++x)
+            Blend(row[x], c);
     }
 }
 
@@ -122,14 +177,30 @@ void Canvas::DrawPicture(const Picture& pic, const RectI& dst, const RectI& srcI
         dstPart = {mapX(inside.Left), mapY(inside.Top), mapX(inside.Right), mapY(inside.Bottom)};
         src = inside;
     }
+    if (!d->rowRuns.empty() && dstPart.Width() == src.Width() && dstPart.Height() == src.Height()) {
+        // Unstretched, with only opaque and clear pixels: the opaque runs of each row are copied whole.
+        const RectI c = dstPart.Intersect(clip_).Intersect({0, 0, frame_.Width(), frame_.Height()});
+        const int dx = dstPart.Left - src.Left, dy = dstPart.Top - src.Top;
+        for (int y = c.Top; y < c.Bottom; ++y) {
+            const std::size_t sy = static_cast<std::size_t>(y - dy);
+            const Rgba* from = d->pixels.data() + sy * static_cast<std::size_t>(d->width);
+            Rgba* to = frame_.Row(y);
+            for (std::uint32_t i = d->rowRuns[sy]; i < d->rowRuns[sy + 1]; ++i) {
+                const int b = std::max(d->opaqueRuns[i].begin + dx, c.Left);
+                const int e = std::min(d->opaqueRuns[i].end + dx, c.Right);
+                if (b < e) std::memcpy(to + b, from + (b - dx), sizeof(Rgba) * static_cast<std::size_t>(e - b));
+            }
+        }
+        return;
+    }
     Stretch(frame_, clip_, dstPart, src, !d->hasTransparency,
             [d](int sy) { return d->pixels.data() + static_cast<std::size_t>(sy) * d->width; });
 }
 
-void Canvas::DrawFrame(const Frame& from, const RectI& dst, const RectI& srcIn) {
+void Canvas::DrawFrame(const Frame& from, const RectI& dst, const RectI& srcIn, bool opaque) {
     RectI src = srcIn.Intersect({0, 0, from.Width(), from.Height()});
     if (src.Empty()) return;
-    Stretch(frame_, clip_, dst, src, false, [&from](int sy) { return from.Row(sy); });
+    Stretch(frame_, clip_, dst, src, opaque, [&from](int sy) { return from.Row(sy); });
 }
 
 int Canvas::DrawTextLine(std::string_view utf8, const Font& font, Color bgr, int x, int y) {
@@ -140,12 +211,10 @@ int Canvas::DrawTextLine(std::string_view utf8, const Font& font, Color bgr, int
     const Rgba c = OpaqueRgba(bgr);
     for (int py = d.Top; py < d.Bottom; ++py) {
         Rgba* row = frame_.Row(py);
-        const std::uint8_t* mr = m->alpha.data() + static_cast<std::size_t>(py - y) * m->width;
-        for (int px = d.Left; px < d.Right; ++px) {
-            std::uint8_t a = mr[px - x];
-            if (!a) continue;
-            Blend(row[px], Rgba{c.r, c.g, c.b, a});
-        }
+        const std::size_t my = static_cast<std::size_t>(py - y);
+        const std::uint8_t* mr = m->alpha.data() + my * m->width;
+        const int from = std::max(d.Left, x + m->inkBegin[my]), to = std::min(d.Right, x + m->inkEnd[my]);
+        if (from < to) BlendCoverage(row + from, mr + (from - x), to - from, c);
     }
     return m->width;
 }
@@ -234,7 +303,7 @@ Frame NewSurface(int w, int h, Color back, const Picture& picture, const Frame* 
     Canvas c(surface);
     if (picture) c.DrawPicture(picture, {0, 0, picture.Width(), picture.Height()});
     if (kept && !kept->Empty())
-        c.DrawFrame(*kept, {0, 0, kept->Width(), kept->Height()}, {0, 0, kept->Width(), kept->Height()});
+        c.DrawFrame(*kept, {0, 0, kept->Width(), kept->Height()}, {0, 0, kept->Width(), kept->Height()}, true);
     return surface;
 }
 

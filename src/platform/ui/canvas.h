@@ -72,8 +72,9 @@ public:
     // The picture drawn into dst, stretched (nearest neighbour) from src of the picture (whole picture when src is
     // empty); alpha-blended, so transparent GIF pixels show what lies beneath.
     void DrawPicture(const Picture& pic, const RectI& dst, const RectI& src = {});
-    // Copies pixels of another frame (src rectangle of it) stretched into dst, blending by alpha.
-    void DrawFrame(const Frame& from, const RectI& dst, const RectI& src);
+    // Copies pixels of another frame (src rectangle of it) stretched into dst, blending by alpha; `opaque` says
+    // that every pixel of it is opaque, so rows are copied.
+    void DrawFrame(const Frame& from, const RectI& dst, const RectI& src, bool opaque = false);
     // One line of text with its top-left at (x, y); returns the width drawn.
     int DrawTextLine(std::string_view utf8, const Font& font, Color bgr, int x, int y);
     // Text laid out in box: explicit CR LF / LF breaks; with wrap, lines broken to fit the box width (between CJK

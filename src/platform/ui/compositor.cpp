@@ -1,6 +1,7 @@
 #include "platform/ui/compositor.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/desktop.h"
@@ -10,19 +11,28 @@ namespace plat {
 
 namespace {
 
-void DrawChildren(ControlContainer& container, Canvas& canvas) {
+// Draws the container's children into each of `clips`: the container's visible parts of the areas being composed
+// (the container is visible). A child shows where its own rectangle meets a clip, if it is visible itself. The
+// areas do not overlap, so drawing each child into all of them before the next child gives what composing one
+// area after the other gives, at one walk over the children.
+void DrawChildren(ControlContainer& container, Canvas& canvas, const std::vector<RectI>& clips) {
+    std::vector<RectI> inner;
+    const RectI client = container.ClientRectOnForm();
     // The windowless layer first, then the windowed one, each in z-order (back to front).
     for (int layer = 0; layer < 2; ++layer) {
         for (Control* c : container.Children()) {
-            if (c->Windowed() != (layer == 1) || !c->EffectivelyVisible()) continue;
-            const RectI visible = c->VisibleRectOnForm();
-            if (visible.Empty()) continue;
-            const RectI old = canvas.PushClip(visible);
-            if (!canvas.Clip().Empty()) {
-                c->Paint(canvas, c->RectOnForm());
-                if (auto* box = dynamic_cast<ControlContainer*>(c)) DrawChildren(*box, canvas);
+            if (!c->Visible() || c->Windowed() != (layer == 1)) continue;
+            const RectI bounds = c->RectOnForm(client);
+            inner.clear();
+            for (const RectI& clip : clips) {
+                const RectI r = bounds.Intersect(clip);
+                if (r.Empty()) continue;
+                canvas.RestoreClip(r);
+                c->Paint(canvas, bounds);
+                inner.push_back(r);
             }
-            canvas.RestoreClip(old);
+            if (inner.empty()) continue;
+            if (auto* box = dynamic_cast<ControlContainer*>(c)) DrawChildren(*box, canvas, inner);
         }
     }
 }
@@ -47,39 +57,82 @@ void DrawToolTip(Form& form, Canvas& canvas) {
                     TextAlign::Left, false);
 }
 
-void CutToRegion(const Region& region, Frame& out) {
-    const int w = out.Width(), h = out.Height();
+// Pixels of `area` outside the region become transparent.
+void CutToRegion(const Region& region, Frame& out, const RectI& area) {
+    const int w = area.Width(), h = area.Height();
     std::vector<std::uint8_t> keep(static_cast<std::size_t>(w) * h, 0);
     for (const RectI& r0 : region.Rects()) {
-        const RectI r = r0.Intersect({0, 0, w, h});
-        for (int y = r.Top; y < r.Bottom; ++y)
-            std::fill(keep.begin() + std::ptrdiff_t(y) * w + r.Left, keep.begin() + std::ptrdiff_t(y) * w + r.Right,
-                      std::uint8_t{1});
+        const RectI r = r0.Intersect(area);
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            auto row = keep.begin() + std::ptrdiff_t(y - area.Top) * w - area.Left;
+            std::fill(row + r.Left, row + r.Right, std::uint8_t{1});
+        }
     }
     for (int y = 0; y < h; ++y) {
-        Rgba* row = out.Row(y);
+        Rgba* row = out.Row(area.Top + y) + area.Left;
         const std::uint8_t* k = keep.data() + std::size_t(y) * w;
         for (int x = 0; x < w; ++x)
             if (!k[x]) row[x].a = 0;
     }
 }
 
+// Where the form's surface or its opaque picture covers the frame: the back colour never shows there.
+RectI OpaqueCover(Form& form) {
+    if (const Frame* surface = form.Surface()) return {0, 0, surface->Width(), surface->Height()};
+    const Picture& pic = form.Picture();
+    if (pic && !pic.Data()->hasTransparency) return {0, 0, pic.Width(), pic.Height()};
+    return {};
+}
+
+// Fills `area` without what `cover` holds (at most four bands around it).
+void FillAround(Canvas& canvas, const RectI& area, const RectI& cover, Color colour) {
+    const RectI in = area.Intersect(cover);
+    if (in.Empty()) {
+        canvas.Fill(area, colour);
+        return;
+    }
+    canvas.Fill({area.Left, area.Top, area.Right, in.Top}, colour);
+    canvas.Fill({area.Left, in.Bottom, area.Right, area.Bottom}, colour);
+    canvas.Fill({area.Left, in.Top, in.Left, in.Bottom}, colour);
+    canvas.Fill({in.Right, in.Top, area.Right, in.Bottom}, colour);
+}
+
 } // namespace
 
-void ComposeForm(Form& form, Frame& out) {
-    const Color back = form.BackColor();
-    out.Resize(form.PixelWidth(), form.PixelHeight(), OpaqueRgba(back));
-    if (out.Empty()) return;
+void ComposeFormAreas(Form& form, Frame& out, const std::vector<RectI>& areas0) {
+    std::vector<RectI> areas;
+    for (const RectI& a : areas0)
+        if (RectI r = a.Intersect({0, 0, out.Width(), out.Height()}); !r.Empty()) areas.push_back(r);
+    if (areas.empty()) return;
     Canvas canvas(out);
-    if (const Frame* surface = form.Surface()) {
-        canvas.DrawFrame(*surface, {0, 0, surface->Width(), surface->Height()},
-                         {0, 0, surface->Width(), surface->Height()});
-    } else if (const Picture& pic = form.Picture()) {
-        canvas.DrawPicture(pic, {0, 0, pic.Width(), pic.Height()});
+    const RectI cover = OpaqueCover(form);
+    for (const RectI& area : areas) {
+        canvas.RestoreClip(area);
+        FillAround(canvas, area, cover, form.BackColor());
+        if (const Frame* surface = form.Surface()) {
+            // A surface starts from the opaque back colour, so every pixel of it is opaque.
+            canvas.DrawFrame(*surface, {0, 0, surface->Width(), surface->Height()},
+                             {0, 0, surface->Width(), surface->Height()}, true);
+        } else if (const Picture& pic = form.Picture()) {
+            canvas.DrawPicture(pic, {0, 0, pic.Width(), pic.Height()});
+        }
     }
-    DrawChildren(form, canvas);
-    DrawToolTip(form, canvas);
-    if (const auto& region = form.WindowRegion()) CutToRegion(*region, out);
+    DrawChildren(form, canvas, areas);
+    for (const RectI& area : areas) {
+        canvas.RestoreClip(area);
+        DrawToolTip(form, canvas);
+        if (const auto& region = form.WindowRegion()) CutToRegion(*region, out, area);
+    }
+}
+
+void ComposeFormArea(Form& form, Frame& out, const RectI& area) {
+    ComposeFormAreas(form, out, {area});
+}
+
+void ComposeForm(Form& form, Frame& out) {
+    const int w = form.PixelWidth(), h = form.PixelHeight();
+    if (out.Width() != w || out.Height() != h) out.Resize(w, h, OpaqueRgba(form.BackColor()));
+    ComposeFormArea(form, out, {0, 0, w, h});
 }
 
 bool SaveFramePng(Form& form, const std::string& path) {

@@ -26,14 +26,14 @@ Control::Control(ControlContainer& container, std::string name, int index)
     : container_(&container), form_(&container.OwnerForm()), name_(std::move(name)), index_(index) {
     container_->children_.push_back(this);
     form_->RegisterControl(this);
-    form_->Invalidate();
+    DamageArea();
 }
 
 Control::~Control() {
+    DamageArea();
     auto& sib = container_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     form_->UnregisterControl(this);
-    form_->Invalidate();
 }
 
 std::vector<Control*>& Control::Siblings() const {
@@ -53,9 +53,14 @@ void Control::Touch() const {
     form_->EnsureLoaded();
 }
 
+void Control::DamageArea() {
+    // What a control draws lies within its visible rectangle; its children too.
+    if (EffectivelyVisible()) form_->Damage(VisibleRectOnForm());
+}
+
 void Control::Invalidate() {
     ++serial_;
-    if (EffectivelyVisible()) form_->Invalidate();
+    DamageArea();
 }
 
 float Control::Left() const {
@@ -80,6 +85,7 @@ void Control::SetGeometry(float l, float t, float w, float h) {
     // A negative size is VB's "Invalid property value".
     if (w < 0 || h < 0) Raise(kErrInvalidPropertyValue, "Invalid property value");
     if (l == base_.left && t == base_.top && w == base_.width && h == base_.height) return;
+    DamageArea();
     base_.left = l;
     base_.top = t;
     base_.width = w;
@@ -121,9 +127,10 @@ bool Control::Visible() const {
 void Control::SetVisible(bool v) {
     Touch();
     if (base_.visible == v) return;
+    DamageArea();
     base_.visible = v;
     ++serial_;
-    form_->Invalidate();
+    DamageArea();
     if (!v) form_->GetDesktop().ControlHidden(this);
     LayoutChanged();
 }
@@ -201,7 +208,10 @@ bool Control::EffectivelyEnabled() const {
 }
 
 RectI Control::RectOnForm() const {
-    RectI origin = container_->ClientRectOnForm();
+    return RectOnForm(container_->ClientRectOnForm());
+}
+
+RectI Control::RectOnForm(const RectI& origin) const {
     const double upp = container_->UnitsPerPixel();
     const double l = base_.left / upp, t = base_.top / upp;
     const double r = (base_.left + base_.width) / upp, b = (base_.top + base_.height) / upp;

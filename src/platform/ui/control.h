@@ -152,6 +152,8 @@ public:
     // The control's rectangle in form pixels (rounded edges) and the same clipped by its containers.
     RectI RectOnForm() const;
     RectI VisibleRectOnForm() const;
+    // RectOnForm given the container's client rectangle on the form (the compositor knows it already).
+    RectI RectOnForm(const RectI& containerClient) const;
 
     // Events. An element of a control array whose own handler is empty calls the array's indexed handler.
     // Mouse coordinates are relative to the control, in its container's units (a picture box: its own units).
@@ -210,8 +212,12 @@ public:
     std::uint64_t ChangeSerial() const { return serial_; }
 
 protected:
-    // Marks the form for recomposition when the change can show.
+    // Marks the control's area of the form for recomposition when the change can show.
     void Invalidate();
+    // The same without counting a change (the area before a move or a hide).
+    void DamageArea();
+    // Counts a change that draws nothing new (a picture set again).
+    void CountChange() { ++serial_; }
     // Loads the form when it is touched while unloaded (VB default instances).
     void Touch() const;
     // Called after geometry or visibility changed (web panels follow it).

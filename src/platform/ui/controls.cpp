@@ -39,9 +39,14 @@ const plat::Picture& Image::Picture() const {
 
 void Image::SetPicture(plat::Picture pic) {
     Touch();
+    // The same picture again (a face shown again) draws nothing new.
+    const bool same = pic.SameAs(p_.picture);
     p_.picture = std::move(pic);
     if (!p_.stretch && p_.picture) SizeToPicture(p_.picture);
-    Invalidate();
+    if (same)
+        CountChange();
+    else
+        Invalidate();
 }
 
 bool Image::Stretch() const {
@@ -200,7 +205,7 @@ Color PictureBox::Point(float x, float y) const {
 
 void PictureBox::Paint(Canvas& canvas, const RectI& bounds) {
     if (hasSurface_ && surface_.Width() == bounds.Width() && surface_.Height() == bounds.Height()) {
-        canvas.DrawFrame(surface_, bounds, {0, 0, surface_.Width(), surface_.Height()});
+        canvas.DrawFrame(surface_, bounds, {0, 0, surface_.Width(), surface_.Height()}, true);
     } else {
         canvas.Fill(bounds, p_.backColor);
         if (p_.picture)
@@ -209,7 +214,7 @@ void PictureBox::Paint(Canvas& canvas, const RectI& bounds) {
         if (hasSurface_)
             canvas.DrawFrame(surface_,
                              {bounds.Left, bounds.Top, bounds.Left + surface_.Width(), bounds.Top + surface_.Height()},
-                             {0, 0, surface_.Width(), surface_.Height()});
+                             {0, 0, surface_.Width(), surface_.Height()}, true);
     }
     if (p_.borderStyle == 1) canvas.Outline(bounds, kBorder);
 }

@@ -61,6 +61,7 @@ Desktop::Desktop(Loop& loop, Process* process) : loop_(loop), process_(process) 
 Desktop::~Desktop() {
     if (hooked_) {
         loop_.SetInputHook(nullptr);
+        loop_.SetInputWaitHook(nullptr);
         loop_.SetRepaintHook(nullptr);
     }
     if (toolTipTimer_) loop_.Cancel(toolTipTimer_);
@@ -72,6 +73,7 @@ void Desktop::SetBackend(std::unique_ptr<DisplayBackend> backend) {
     backend_->Attach(*this);
     if (process_) process_->SetScreenSize(backend_->ScreenWidth(), backend_->ScreenHeight());
     loop_.SetInputHook([this] { backend_->PollInput(); });
+    loop_.SetInputWaitHook([this] { return backend_->InputWaitFd(); });
     loop_.SetRepaintHook([this] { backend_->Present(); });
     hooked_ = true;
 }
@@ -150,6 +152,7 @@ void Desktop::FormHidden(Form* f) {
     if (toolTip_.form == f) HideToolTip();
     if (activeForm_ == f) {
         activeForm_ = nullptr;
+        RedrawFocus(f);
         f->FireDeactivate();
     }
 }
@@ -468,8 +471,16 @@ void Desktop::Activate(Form* form) {
     if (activeForm_ == form) return;
     Form* old = activeForm_;
     activeForm_ = form;
+    RedrawFocus(old);
+    RedrawFocus(form);
     if (old) old->FireDeactivate();
     if (form && activeForm_ == form) form->FireActivate();
+}
+
+void Desktop::RedrawFocus(Form* form) {
+    // The focused control of a form draws its caret or focus frame only while the form is active.
+    if (form == nullptr) return;
+    if (Control* c = form->ActiveControl(); c && c->EffectivelyVisible()) form->Damage(c->VisibleRectOnForm());
 }
 
 // ---------------------------------------------------------------- tooltip

@@ -136,6 +136,7 @@ private:
     bool Inside(const Target& t, float x, float y) const;
     void ScheduleToolTip(Form& form, Control* c, float x, float y);
     void HideToolTip();
+    void RedrawFocus(Form* form);
     Form* KeyForm() const;
     void ForgetLastDown();
     bool IsKnownControl(Form& form, Control* c) const;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/loop.h"
+
 namespace plat {
 
 class Desktop;
@@ -24,6 +26,9 @@ public:
     virtual int ScreenHeight() const = 0;
     // Input hook: turns pending window-system events into desktop input. Must not block.
     virtual void PollInput() = 0;
+    // Asked before the idle loop blocks: the descriptor that becomes readable when input arrives, or
+    // Loop::kInputQueued, Loop::kNoInput, Loop::kInputPolled (see Loop::SetInputWaitHook).
+    virtual int InputWaitFd() { return Loop::kInputPolled; }
     // Repaint hook: brings the windows in line with the forms and presents the frames that changed.
     virtual void Present() = 0;
     // Moves the form's window with the mouse until its button is released.
@@ -50,6 +55,7 @@ public:
     int ScreenWidth() const override { return screenW_; }
     int ScreenHeight() const override { return screenH_; }
     void PollInput() override {}
+    int InputWaitFd() override { return Loop::kNoInput; }
     void Present() override {}
     void BeginDrag(Form& form) override {
         ++dragCount_;

@@ -185,6 +185,18 @@ const TextMask* RenderMask(const Font& font, std::string_view utf8) {
             SDL_FreeSurface(conv);
         }
     }
+    mask.inkBegin.assign(static_cast<std::size_t>(mask.height), 0);
+    mask.inkEnd.assign(static_cast<std::size_t>(mask.height), 0);
+    for (int y = 0; y < mask.height; ++y) {
+        const std::uint8_t* row = mask.alpha.data() + std::size_t(y) * mask.width;
+        int b = 0, e = mask.width;
+        while (b < e && row[b] == 0)
+            ++b;
+        while (e > b && row[e - 1] == 0)
+            --e;
+        mask.inkBegin[std::size_t(y)] = b;
+        mask.inkEnd[std::size_t(y)] = e;
+    }
     auto [pos, _] = cache.emplace(std::move(key), std::move(mask));
     return &pos->second;
 }

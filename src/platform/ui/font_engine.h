@@ -16,6 +16,8 @@ struct TextMask {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> alpha; // coverage 0..255, row-major
+    // Per row, the columns [inkBegin, inkEnd) outside which the coverage is 0: drawing skips the empty margins.
+    std::vector<int> inkBegin, inkEnd;
 };
 
 // The opened font (nullptr when no font file is installed).

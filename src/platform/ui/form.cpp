@@ -38,7 +38,7 @@ void Form::Load() {
     hwnd_ = desktop_.NewHandle();
     wndProc_ = [this](unsigned msg, long w, long l) { return DefWindowProc(msg, w, l); };
     shownSinceLoad_ = false;
-    dirty_ = true;
+    Invalidate();
     ++windowSerial_;
     desktop_.FormLoaded(this);
     try {
@@ -74,6 +74,7 @@ void Form::Unload() {
     ResetSurface();
     ++alive_token_;
     WindowChanged();
+    Invalidate();
     desktop_.FormUnloaded(this);
 }
 
@@ -210,6 +211,7 @@ void Form::SetEnabled(bool on) {
     if (p_.enabled == on) return;
     p_.enabled = on;
     WindowChanged();
+    Invalidate(); // controls draw greyed
 }
 
 int Form::WindowState() const {
@@ -242,7 +244,7 @@ void Form::SetPicture(plat::Picture pic) {
     Touch();
     p_.picture = std::move(pic);
     ResetSurface();
-    dirty_ = true;
+    Invalidate();
 }
 Color Form::BackColor() const {
     Touch();
@@ -253,7 +255,7 @@ void Form::SetBackColor(Color c) {
     if (p_.backColor == c) return;
     p_.backColor = c;
     ResetSurface();
-    dirty_ = true;
+    Invalidate();
 }
 const plat::Font& Form::Font() const {
     Touch();
@@ -337,6 +339,7 @@ void Form::SetWindowRegion(std::optional<Region> region) {
     Touch();
     p_.region = std::move(region);
     WindowChanged();
+    Invalidate();
 }
 const std::optional<Region>& Form::WindowRegion() const {
     Touch();
@@ -371,13 +374,13 @@ void Form::PaintPicture(const plat::Picture& pic, float x1, float y1, std::optio
     const PaintRects r = PaintPictureRects(pic, UnitsPerPixel(), x1, y1, width1, height1, x2, y2, width2, height2);
     Canvas c(surface_);
     c.DrawPicture(pic, r.dst, r.src);
-    dirty_ = true;
+    Damage(r.dst);
 }
 
 void Form::Cls() {
     Touch();
     ResetSurface();
-    dirty_ = true;
+    Invalidate();
 }
 
 Color Form::Point(float x, float y) const {
@@ -461,13 +464,66 @@ bool Form::PostMessage(unsigned msg, long wParam, long lParam) {
 
 // ---- composition ----
 
-const Frame& Form::ComposedFrame() {
-    if (dirty_ || frame_.Width() != PixelWidth() || frame_.Height() != PixelHeight()) {
-        ComposeForm(*this, frame_);
-        ++composeCount_;
-        dirty_ = false;
+namespace {
+
+// More rectangles than this are composed as one frame: the bookkeeping would cost more than it saves.
+constexpr std::size_t kMaxDamageRects = 24;
+
+RectI Bounds(const RectI& a, const RectI& b) {
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
+// Adds r to the list, merging it with every rectangle it overlaps; false when the list grew too long.
+bool AddDamage(std::vector<RectI>& list, RectI r) {
+    for (std::size_t i = 0; i < list.size();) {
+        if (!list[i].Intersect(r).Empty()) {
+            r = Bounds(r, list[i]);
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
     }
+    list.push_back(r);
+    return list.size() <= kMaxDamageRects;
+}
+
+} // namespace
+
+void Form::Damage(const RectI& r0) {
+    const RectI r = r0.Intersect({0, 0, PixelWidth(), PixelHeight()});
+    if (r.Empty() || wholeDamage_) return;
+    if (!AddDamage(damage_, r)) Invalidate();
+}
+
+const Frame& Form::ComposedFrame() {
+    const bool resized = frame_.Width() != PixelWidth() || frame_.Height() != PixelHeight();
+    if (wholeDamage_ || resized) {
+        ComposeForm(*this, frame_);
+        shown_.whole = true;
+        shown_.rects.clear();
+    } else if (!damage_.empty()) {
+        ComposeFormAreas(*this, frame_, damage_); // AddDamage keeps them apart
+        for (const RectI& r : damage_) {
+            if (!shown_.whole && !AddDamage(shown_.rects, r)) {
+                shown_.whole = true;
+                shown_.rects.clear();
+            }
+        }
+    } else {
+        return frame_;
+    }
+    wholeDamage_ = false;
+    damage_.clear();
+    ++composeCount_;
     return frame_;
+}
+
+Form::FrameDamage Form::TakeShownDamage() {
+    FrameDamage d = std::move(shown_);
+    shown_ = FrameDamage{};
+    return d;
 }
 
 bool Form::SaveFramePng(const std::string& path) {
@@ -480,14 +536,12 @@ std::vector<Control*> Form::Controls() const {
 
 void Form::RegisterControl(Control* c) {
     controls_.push_back(c);
-    dirty_ = true;
 }
 
 void Form::UnregisterControl(Control* c) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
     if (activeControl_ == c) activeControl_ = nullptr;
     desktop_.ControlGoing(c);
-    dirty_ = true;
 }
 
 void Form::RegisterArray(ControlArrayBase* a) {

@@ -159,10 +159,19 @@ public:
 
     // ---- composition ----
     // True when something drawn changed since the last compose.
-    bool NeedsCompose() const { return dirty_; }
-    void Invalidate() { dirty_ = true; }
-    // The composed frame, composed again only when something changed.
+    bool NeedsCompose() const { return wholeDamage_ || !damage_.empty(); }
+    // The whole frame is to be composed again.
+    void Invalidate() { wholeDamage_ = true; }
+    // Only this rectangle (form pixels) is to be composed again.
+    void Damage(const RectI& r);
+    // The composed frame, composed again only where something changed.
     const Frame& ComposedFrame();
+    // What changed in the composed frame since the display last took it: whole, or these rectangles.
+    struct FrameDamage {
+        bool whole = false;
+        std::vector<RectI> rects;
+    };
+    FrameDamage TakeShownDamage();
     // How many times the frame was composed (tests: an idle form is not recomposed).
     std::uint64_t ComposeCount() const { return composeCount_; }
     // Writes the composed frame as a PNG (tests and for looking at the program).
@@ -221,10 +230,8 @@ private:
         ScaleMode scaleMode = ScaleMode::Twips;
     };
     void Touch() const { const_cast<Form*>(this)->EnsureLoaded(); }
-    void WindowChanged() {
-        ++windowSerial_;
-        dirty_ = true;
-    }
+    // The window changed (caption, position, flags, ...); what the frame shows is damaged separately.
+    void WindowChanged() { ++windowSerial_; }
     void SizeChanged(float oldW, float oldH);
     void EnsureSurface() const;
     void ResetSurface();
@@ -242,7 +249,9 @@ private:
     Control* activeControl_ = nullptr;
     std::vector<Control*> controls_;
     std::vector<ControlArrayBase*> arrays_;
-    bool dirty_ = true;
+    bool wholeDamage_ = true;
+    std::vector<RectI> damage_;
+    FrameDamage shown_{true, {}};
     std::uint64_t composeCount_ = 0;
     std::uint64_t windowSerial_ = 1;
     std::uint64_t raiseSerial_ = 0;

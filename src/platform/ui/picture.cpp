@@ -4,6 +4,11 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/core/resources.h"
 
 namespace plat {
 
@@ -13,16 +18,36 @@ std::uint32_t NextHandle() {
     return next += 4;
 }
 
+void IndexOpaqueRuns(PictureData& d) {
+    d.rowRuns.reserve(static_cast<std::size_t>(d.height) + 1);
+    for (int y = 0; y < d.height; ++y) {
+        d.rowRuns.push_back(static_cast<std::uint32_t>(d.opaqueRuns.size()));
+        const Rgba* row = d.pixels.data() + static_cast<std::size_t>(y) * d.width;
+        for (int x = 0; x < d.width;) {
+            if (row[x].a == 0) {
+                ++x;
+                continue;
+            }
+            const int begin = x;
+            while (x < d.width && row[x].a != 0)
+                ++x;
+            d.opaqueRuns.push_back({begin, x});
+        }
+    }
+    d.rowRuns.push_back(static_cast<std::uint32_t>(d.opaqueRuns.size()));
+}
+
 std::shared_ptr<PictureData> MakeData(int w, int h, std::vector<Rgba> px) {
     auto d = std::make_shared<PictureData>();
     d->width = w;
     d->height = h;
     d->pixels = std::move(px);
-    for (const Rgba& p : d->pixels)
-        if (p.a != 255) {
-            d->hasTransparency = true;
-            break;
-        }
+    bool binary = true;
+    for (const Rgba& p : d->pixels) {
+        if (p.a != 255) d->hasTransparency = true;
+        if (p.a != 255 && p.a != 0) binary = false;
+    }
+    if (d->hasTransparency && binary) IndexOpaqueRuns(*d);
     d->handle = NextHandle();
     return d;
 }
@@ -110,6 +135,20 @@ Picture LoadPicture(std::span<const std::uint8_t> bytes) {
     Picture p = TryLoadPicture(bytes, &why);
     if (p.Empty()) Raise(kErrInvalidPicture, "Invalid picture: " + why);
     return p;
+}
+
+Picture ResourcePicture(int id, std::string_view type) {
+    static std::mutex lock;
+    static std::map<std::pair<int, std::string>, Picture> decoded;
+    std::string key(type);
+    for (char& ch : key)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A'); // types ignore case, as the table does
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = decoded.find({id, key});
+    if (it != decoded.end()) return it->second;
+    Picture pic = HasResource(id, type) ? TryLoadPicture(LoadResData(id, type)) : Picture{};
+    decoded.emplace(std::make_pair(id, std::move(key)), pic);
+    return pic;
 }
 
 bool SavePng(const std::string& path, int width, int height, const Rgba* pixels) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/runtime_error.h"
@@ -33,6 +34,13 @@ struct PictureData {
     std::vector<Rgba> pixels;
     bool hasTransparency = false; // any pixel with a < 255
     std::uint32_t handle = 0;     // nonzero, unique in the process
+    // When every pixel is either opaque or clear (GIF transparency): the opaque runs [begin, end) of the rows,
+    // row y's in opaqueRuns[rowRuns[y] .. rowRuns[y + 1]), so that drawing copies them whole. Empty otherwise.
+    struct Run {
+        int begin, end;
+    };
+    std::vector<Run> opaqueRuns;
+    std::vector<std::uint32_t> rowRuns;
 };
 
 // A picture handle. Copying shares the pixels (VB `Set a.Picture = b.Picture`); an empty Picture is "nothing".
@@ -67,6 +75,10 @@ private:
 Picture LoadPicture(std::span<const std::uint8_t> bytes);
 // The same, but an undecodable buffer gives an empty picture and the reason in *error (when given).
 Picture TryLoadPicture(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+
+// The picture of an embedded resource (resources.h), decoded at its first use and shared after: resources never
+// change, so showing one again costs no decoding. Empty when there is no such resource or it is no picture.
+Picture ResourcePicture(int id, std::string_view type);
 
 // Encodes RGBA pixels as a PNG file (for looking at frames); false when the file cannot be written.
 bool SavePng(const std::string& path, int width, int height, const Rgba* pixels);

@@ -2,10 +2,12 @@
 // input turned into desktop input.
 #include <SDL.h>
 #include <SDL_shape.h>
+#include <poll.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/desktop.h"
@@ -14,6 +16,14 @@
 #include "platform/ui/keys.h"
 
 namespace plat {
+
+namespace sdl_detail {
+// The window system's connection behind the window and its descriptor; nullptr (fd -1) when it has none we can
+// wait on.
+void* WindowSystemConnection(SDL_Window* window, int& fd);
+// Sends what is buffered for the connection and reads what it holds without blocking; true when events wait.
+bool FlushAndCheckQueued(void* connection);
+} // namespace sdl_detail
 
 namespace {
 
@@ -61,11 +71,37 @@ public:
 
     void PollInput() override {
         FollowDrag();
+        // The idle wait found nothing queued just before it blocked: while nothing new arrived on the connection
+        // since, there is nothing to read now either (a timer ended the wait), and the next wait looks again.
+        const bool read = !waitedOnConnection_ || ConnectionReadable();
+        waitedOnConnection_ = false;
+        if (read) SDL_PumpEvents();
         SDL_Event e;
         // Bounded, so a flood of input cannot starve the timers.
-        for (int n = 0; n < 256 && SDL_PollEvent(&e); ++n)
+        for (int n = 0; n < 256 && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0; ++n)
             Dispatch(e);
         FollowDrag();
+    }
+
+    int InputWaitFd() override {
+        // A window drag follows the global mouse, which sends no events to wait for.
+        if (drag_.form) return Loop::kInputPolled;
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return Loop::kInputQueued;
+        if (!connection_) {
+            if (windows_.empty()) return Loop::kNoInput;
+            connection_ = sdl_detail::WindowSystemConnection(windows_.begin()->second.window, connectionFd_);
+            if (!connection_) return Loop::kInputPolled; // a video driver without one (dummy, Wayland)
+        }
+        // What we sent goes out, and events read from the connection meanwhile (with a reply) are not left
+        // waiting: then the descriptor is where the next event will come from.
+        if (sdl_detail::FlushAndCheckQueued(connection_)) return Loop::kInputQueued;
+        waitedOnConnection_ = true;
+        return connectionFd_;
+    }
+
+    bool ConnectionReadable() const {
+        pollfd p{connectionFd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) != 0;
     }
 
     void Present() override {
@@ -116,7 +152,9 @@ private:
         std::uint64_t windowSerial = 0;
         std::uint64_t composeCount = ~std::uint64_t{0};
         std::uint64_t raiseSerial = 0;
-        std::uint64_t shapeSerial = 0;
+        bool shapeKnown = false;
+        std::vector<RectI> shapeRects; // the region the window was cut to
+        int shapeW = 0, shapeH = 0;
         bool needPresent = true;
         int state = vbNormal;
     };
@@ -209,7 +247,8 @@ private:
                 else
                     SDL_RestoreWindow(w.window);
             }
-            w.needPresent = true;
+            // A move, a caption or an opacity leaves the window's pixels as they are: only a new size (above)
+            // or an exposure (window events) has the whole frame sent again.
         }
         if (f.RaiseSerial() != w.raiseSerial) {
             w.raiseSerial = f.RaiseSerial();
@@ -221,14 +260,22 @@ private:
         const Frame& frame = f.ComposedFrame();
         if (!w.needPresent && f.ComposeCount() == w.composeCount) return;
         w.composeCount = f.ComposeCount();
+        Form::FrameDamage damage = f.TakeShownDamage();
+        if (w.needPresent) damage.whole = true;
         w.needPresent = false;
         if (frame.Empty()) return;
         SDL_Surface* src =
             SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(frame.Data()), frame.Width(), frame.Height(), 32,
                                                frame.Width() * 4, SDL_PIXELFORMAT_RGBA32);
         if (!src) return;
-        if (w.shaped && w.shapeSerial != f.WindowSerial()) {
-            w.shapeSerial = f.WindowSerial();
+        const std::vector<RectI> region = f.WindowRegion() ? f.WindowRegion()->Rects() : std::vector<RectI>{};
+        if (w.shaped && (!w.shapeKnown || region != w.shapeRects || frame.Width() != w.shapeW ||
+                         frame.Height() != w.shapeH)) {
+            // Cutting the window again costs a pass over the whole frame: only when the region or size changed.
+            w.shapeKnown = true;
+            w.shapeRects = region;
+            w.shapeW = frame.Width();
+            w.shapeH = frame.Height();
             SDL_WindowShapeMode mode;
             mode.mode = ShapeModeBinarizeAlpha;
             mode.parameters.binarizationCutoff = 1;
@@ -236,8 +283,21 @@ private:
         }
         if (SDL_Surface* ws = SDL_GetWindowSurface(w.window)) {
             SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(src, nullptr, ws, nullptr);
-            SDL_UpdateWindowSurface(w.window);
+            if (damage.whole) {
+                SDL_BlitSurface(src, nullptr, ws, nullptr);
+                SDL_UpdateWindowSurface(w.window);
+            } else {
+                // Only what was composed again is converted and sent to the window.
+                std::vector<SDL_Rect> rects;
+                rects.reserve(damage.rects.size());
+                for (const RectI& r : damage.rects) {
+                    SDL_Rect sr{r.Left, r.Top, r.Width(), r.Height()};
+                    SDL_Rect dr = sr;
+                    SDL_BlitSurface(src, &sr, ws, &dr);
+                    rects.push_back(sr);
+                }
+                if (!rects.empty()) SDL_UpdateWindowSurfaceRects(w.window, rects.data(), static_cast<int>(rects.size()));
+            }
         }
         SDL_FreeSurface(src);
     }
@@ -402,6 +462,9 @@ private:
 
     Map windows_;
     Drag drag_;
+    void* connection_ = nullptr;
+    int connectionFd_ = -1;
+    bool waitedOnConnection_ = false; // the last wait blocked on the connection after reading it empty
     SDL_Cursor* cursor_ = nullptr;
     SDL_SystemCursor cursorShape_ = SDL_SYSTEM_CURSOR_ARROW;
 };

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL_mixer.h>
+
+#include "platform/core/clock.h"
+#include "platform/core/loop.h"
 #include "platform/core/temp_dir.h"
 #include "platform/io/sound.h"
 
@@ -190,6 +194,49 @@ TEST_F(SoundFiles, MixerBackendPlaysOnTheDummyDriver) {
     b.reset();
     // And the device opens again afterwards.
     EXPECT_TRUE(sound->OpenDevice(&why)) << why;
+}
+
+bool AudioDeviceOpen() {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&frequency, &format, &channels) != 0;
+}
+
+TEST_F(SoundFiles, MixerClosesTheAudioDeviceWhileNothingPlays) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    plat::ManualClock clock;
+    plat::Loop loop{clock};
+    auto sound = plat::MakeMixerSoundSystem(&loop);
+    std::string why;
+    auto device = sound->OpenDevice(&why);
+    ASSERT_TRUE(device) << why;
+    auto b = device->CreateSoundBufferFromFile(Write("loop.wav", Wav(1, 16, 44100)), desc3d, &why);
+    ASSERT_TRUE(b) << why;
+    EXPECT_TRUE(AudioDeviceOpen());
+    loop.Delay(1500);
+    EXPECT_FALSE(AudioDeviceOpen()) << "nothing plays: the device is closed";
+    EXPECT_TRUE(b->SetVolume(-3000)) << "a closed device keeps the volume for the next play";
+    EXPECT_TRUE(b->Stop());
+    EXPECT_TRUE(b->Play(plat::DSBPLAY_LOOPING));
+    EXPECT_TRUE(AudioDeviceOpen());
+    loop.Delay(5000);
+    EXPECT_TRUE(AudioDeviceOpen()) << "a looping sound keeps it open";
+    EXPECT_TRUE(b->Stop());
+    loop.Delay(5000);
+    EXPECT_TRUE(AudioDeviceOpen()) << "a stopped buffer can play on";
+    EXPECT_TRUE(b->SetCurrentPosition(0));
+    loop.Delay(1500);
+    EXPECT_FALSE(AudioDeviceOpen());
+    // Buffers made before the device closed play after it opened again; one made while it is closed opens it.
+    EXPECT_TRUE(b->Play(0));
+    EXPECT_TRUE(AudioDeviceOpen());
+    EXPECT_TRUE(b->SetCurrentPosition(0));
+    loop.Delay(1500);
+    auto c = device->CreateSoundBufferFromFile(Write("once.wav", Wav(1, 8, 11025)), desc3d, &why);
+    EXPECT_TRUE(c && AudioDeviceOpen()) << why;
+    device.reset();
+    b.reset();
+    c.reset();
 }
 
 } // namespace
