@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/ini.h"
+
 namespace qm {
 
 class classIniFile {
@@ -21,6 +23,8 @@ public:
 
 private:
     std::filesystem::path iniFileName_;
+    // Many keys are read in a row (a phrase list, a stored sheet): the file is parsed once for all of them.
+    mutable plat::ProfileView view_;
 };
 
 } // namespace qm
