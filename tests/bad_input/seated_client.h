@@ -96,10 +96,7 @@ public:
                                                        nullptr,
                                                        nullptr,
                                                    });
-        process.SetArguments(
-            {"me$pw$127.0.0.1$" + std::to_string(port_) + "$room$0$$0$$$0$" + kHallCaption + "$$0$0$"});
-        loop.SetIoGraceMs(2);
-        if (!Guard([&] { Build(); })) return false;
+        if (!Start(DirectLine())) return false;
         if (!Run([&] { return peer_ >= 0; }, 12000)) return false;
         game->OnConnect(clock.NowMs());
         Schedule();
@@ -113,6 +110,28 @@ public:
         // From here on the test speaks for the server.
         StopGame();
         return seated;
+    }
+
+    // The hall's command line for a direct connection to this server, and for one through a SOCKS5 proxy that is
+    // this server.
+    std::string DirectLine() const {
+        return "me$pw$127.0.0.1$" + std::to_string(port_) + "$room$0$$0$$$0$" + kHallCaption + "$$0$0$";
+    }
+    std::string ProxyLine() const {
+        return "me$pw$10.0.0.1$9000$room$5$127.0.0.1$" + std::to_string(port_) + "$$$0$" + kHallCaption + "$$0$0$";
+    }
+    // Builds the client as main() does with that command line and loads its window; false when it ended.
+    bool Start(const std::string& line) {
+        process.SetArguments({line});
+        loop.SetIoGraceMs(2);
+        return Guard([&] { Build(); });
+    }
+    bool Connected() const { return peer_ >= 0; }
+    // The bytes the client sent since the last call, whole packets or not.
+    std::vector<std::uint8_t> TakeRaw() {
+        std::vector<std::uint8_t> out;
+        out.swap(in_);
+        return out;
     }
 
     // The server's bytes to the client, in order, as the socket takes them.

@@ -1,5 +1,8 @@
 #include "platform/core/ini.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <unordered_map>
@@ -113,12 +116,25 @@ std::string Result(std::string_view gbk) { return GbkToUtf8(GbkPrefix(gbk, kMaxV
 
 bool HasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
 
+// Comfortably more than the file system's time granularity (a scheduler tick).
+constexpr long long kRacyNs = 100LL * 1000 * 1000;
+
+bool RecentlyChanged(const FileStamp& s) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return nowNs - std::max(s.modifiedNs, s.changedNs) < kRacyNs;
+}
+
 } // namespace
 
 // The first section of each name with the first value of each of its keys, looked up by lower-cased name.
 struct ProfileView::Parsed {
     std::filesystem::path file;
     FileStamp stamp;
+    // File times tick coarsely: a file changed within a tick of being read could change again, at the same size,
+    // without its stamp showing it. Such a parse is used once and not trusted for the next read.
+    bool racy = false;
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections;
 };
 
@@ -139,13 +155,14 @@ std::string ProfileView::Get(std::string_view section, std::string_view key, std
         parsed_.reset();
         return fallback;
     }
-    if (!parsed_ || parsed_->file != file || !(parsed_->stamp == *stamp)) {
+    if (!parsed_ || parsed_->racy || parsed_->file != file || !(parsed_->stamp == *stamp)) {
         parsed_.reset();
         std::optional<std::string> bytes = ReadFileBytes(file);
         if (!bytes) return fallback;
         auto p = std::make_unique<Parsed>();
         p->file = file;
         p->stamp = *stamp;
+        p->racy = RecentlyChanged(*stamp);
         std::unordered_map<std::string, std::string>* current = nullptr;
         for (Line& line : ParseFile(*bytes)) {
             if (line.kind == LineKind::Section) {
