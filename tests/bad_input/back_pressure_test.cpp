@@ -83,8 +83,13 @@ TEST(BackPressureTest, GameBytesBehindTheProxyRepliesBeyondItsBufferAreKept) {
     EXPECT_EQ(HistoryWith(s.C(), "early "), Numbered("early ", 20));
 
     // The connect request for the game server, then the login, went out through the tunnel.
-    const auto raw = s.TakeRaw();
-    got.insert(got.end(), raw.begin(), raw.end());
+    EXPECT_TRUE(s.Run(
+        [&] {
+            const auto raw = s.TakeRaw();
+            got.insert(got.end(), raw.begin(), raw.end());
+            return got.size() >= 10 + tablesim::kPacketSize;
+        },
+        2000));
     const std::vector<std::uint8_t> connect = {5, 1, 0, 1, 10, 0, 0, 1, 0x23, 0x28};
     ASSERT_GE(got.size(), connect.size() + tablesim::kPacketSize);
     EXPECT_EQ(std::vector<std::uint8_t>(got.begin(), got.begin() + connect.size()), connect);

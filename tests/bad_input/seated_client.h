@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -123,7 +124,7 @@ public:
     // Builds the client as main() does with that command line and loads its window; false when it ended.
     bool Start(const std::string& line) {
         process.SetArguments({line});
-        loop.SetIoGraceMs(2);
+        loop.SetIoGraceMs(0);
         return Guard([&] { Build(); });
     }
     bool Connected() const { return peer_ >= 0; }
@@ -201,6 +202,13 @@ private:
         Client& c = *client;
         c.window.InstanceName = "qmrox-seated-" + tag_;
         CreateLinkControls(c);
+        // Small packets leave at once instead of waiting for the peer's delayed acknowledgement: on loopback they
+        // are then in the server's socket when the write returns, however fast the manual clock runs.
+        Winsock1(c).SetWriteFunction([](int fd, const void* data, std::size_t size) {
+            const int on = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            return ::send(fd, data, size, MSG_NOSIGNAL);
+        });
         c.link.Windows = windows.get();
         WireMainForm(c);
         WireSmallWindows(c);
@@ -239,6 +247,8 @@ private:
             return;
         }
         peer_ = fd;
+        const int on = 1;
+        ::setsockopt(peer_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         peerWatch_ = loop.WatchFd(peer_, POLLIN, [this](short ev) { OnPeer(ev); });
         Flush();
     }
