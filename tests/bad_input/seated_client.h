@@ -50,8 +50,8 @@ public:
         std::filesystem::create_directories(dir_);
         process.ThrowOnEnd();
         process.SetProgramFolder(dir_);
-        process.SetScreenSize(1280, 1024);
-        desktop.SetBackend(std::make_unique<plat::HeadlessDisplay>(1280, 1024));
+        process.SetScreenSize(1024, 768);
+        desktop.SetBackend(std::make_unique<plat::HeadlessDisplay>(1024, 768));
         desktop.SetMessageBoxHandler([](const std::string&, const std::string&, int) { return plat::vbOK; });
         platform.clock = &clock;
         platform.loop = &loop;
@@ -82,8 +82,9 @@ public:
     Client& C() { return *client; }
 
     // Starts the client against the game core and runs until it holds its fourteen tiles as the dealer (seat 1)
-    // and the core prompts it; false when that does not happen within a minute of the manual clock.
-    bool SitDown(std::uint32_t seed = 1) {
+    // and the core prompts it; false when that does not happen within a minute of the manual clock. The core
+    // stops speaking then, unless `keepGame`.
+    bool SitDown(std::uint32_t seed = 1, bool keepGame = false) {
         tablesim::Options o;
         o.seed = seed;
         o.firstReadyWaitMs = 0;
@@ -109,7 +110,7 @@ public:
             },
             60000);
         // From here on the test speaks for the server.
-        StopGame();
+        if (!keepGame) StopGame();
         return seated;
     }
 
@@ -128,6 +129,7 @@ public:
         return Guard([&] { Build(); });
     }
     bool Connected() const { return peer_ >= 0; }
+    int Port() const { return port_; }
     // The bytes the client sent since the last call, whole packets or not.
     std::vector<std::uint8_t> TakeRaw() {
         std::vector<std::uint8_t> out;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/ui/gif_decoder.h"
 #include "platform/ui/picture_header.h"
 
 namespace plat {
@@ -89,7 +90,7 @@ namespace {
 SDL_Surface* Decode(SDL_RWops* rw, PictureFormat format) {
     switch (format) {
     case PictureFormat::Gif:
-        return IMG_LoadGIF_RW(rw);
+        return nullptr; // decoded by DecodeGif
     case PictureFormat::Png:
         return IMG_LoadPNG_RW(rw);
     case PictureFormat::Jpeg:
@@ -117,6 +118,16 @@ Picture TryLoadPicture(std::span<const std::uint8_t> bytes, std::string* error) 
     const std::optional<PictureHeader> head = ReadPictureHeader(bytes);
     if (!head) return Fail(error, "not a GIF, PNG, JPEG or BMP picture");
     if (TooLarge(head->width, head->height)) return Fail(error, "picture larger than 4096 x 4096");
+    if (head->format == PictureFormat::Gif) {
+        try {
+            GifFrame frame;
+            std::string why;
+            if (!DecodeGif(bytes, frame, &why)) return Fail(error, why);
+            return Picture(MakeData(frame.width, frame.height, std::move(frame.pixels)));
+        } catch (const std::bad_alloc&) {
+            return Fail(error, "out of memory");
+        }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return Fail(error, SDL_GetError());
     SDL_Surface* s = Decode(rw, head->format);
