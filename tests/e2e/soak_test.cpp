@@ -1,0 +1,116 @@
+// The real client against a server that, after the login, sends packets of a whole hand changed in a few bytes
+// each, five a second (the client takes up to twenty), for half a minute; then a valid hand. The client must neither end nor
+// freeze: its keep-alive keeps its five-second rhythm all through, and the valid hand plays to the sheet.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_fixture.h"
+
+namespace e2e {
+namespace {
+
+constexpr const char* kCredential = "e2e-soak-cred-5T";
+constexpr int kSoakSeconds = 30;
+
+// The seconds stamp "[    24.133]" of every log line holding `what`, from the line holding `from` on.
+std::vector<double> Stamps(const std::string& log, const std::string& what, const std::string& from = "") {
+    std::vector<double> out;
+    std::stringstream ss(log);
+    std::string line;
+    bool on = from.empty();
+    while (std::getline(ss, line)) {
+        if (!on && line.find(from) != std::string::npos) on = true;
+        if (on && line.find(what) != std::string::npos && line.size() > 1 && line[0] == '[')
+            out.push_back(std::atof(line.c_str() + 1));
+    }
+    return out;
+}
+
+class Soak : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        bench = std::make_unique<Bench>(std::string(info->test_suite_name()) + "." + info->name());
+        std::string why;
+        if (!bench->StartDisplay(why)) GTEST_SKIP() << why;
+        bench->SetEnv(std::string("QM_E2E_CREDENTIAL=") + kCredential);
+    }
+    void TearDown() override {
+        if (!bench) return;
+        const std::string out = bench->Read(bench->ClientOutput());
+        EXPECT_EQ(out.find("AddressSanitizer"), std::string::npos) << out;
+        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
+        bench.reset();
+    }
+    std::unique_ptr<Bench> bench;
+};
+
+TEST_F(Soak, MutatedPacketsForHalfAMinuteThenAValidHandToTheSheet) {
+    Bench& b = *bench;
+    // The valid hand of the whole-hand test: seed 200, eight draws, the client's turns by its time-out move.
+    ASSERT_TRUE(b.StartTable({"--seed",
+                              "200",
+                              "--max-draws",
+                              "8",
+                              "--peng",
+                              "100",
+                              "--turn-seconds",
+                              "3",
+                              "--guard-seconds",
+                              "60",
+                              "--timeout-limit",
+                              "0",
+                              "--bot-delay",
+                              "200",
+                              "--gap",
+                              "40",
+                              "--first-ready-wait",
+                              "0",
+                              "--ready-delay",
+                              "300",
+                              "--hands",
+                              "1",
+                              "--soak",
+                              std::to_string(kSoakSeconds) + ":5"}));
+    ASSERT_TRUE(b.StartHall({"--account", "alice", "--credential-env", "QM_E2E_CREDENTIAL"}));
+    ASSERT_TRUE(b.WaitFor(b.TableLog(), "# soak: ", 20)) << b.Read(b.HallLog());
+    ASSERT_TRUE(b.WaitFor(b.TableLog(), "# soak over", kSoakSeconds + 15)) << "the soak did not end";
+    ASSERT_TRUE(b.HallProcessRunning()) << "the client ended during the soak\n" << b.Read(b.ClientOutput());
+
+    // The keep-alive all through the soak: never more than a few seconds late.
+    const std::string log = b.Read(b.TableLog());
+    const double start = Stamps(log, "# soak: ").at(0), end = Stamps(log, "# soak over").at(0);
+    double last = start;
+    int during = 0;
+    for (double t : Stamps(log, "C>S KeepAlive(24)")) {
+        if (t < start || t > end) continue;
+        EXPECT_LT(t - last, 8.0) << "no keep-alive between " << last << " and " << t << " s";
+        last = t;
+        ++during;
+    }
+    EXPECT_LT(end - last, 8.0) << "no keep-alive after " << last << " s";
+    EXPECT_GE(during, kSoakSeconds / 5 - 1);
+
+    // The valid hand after it: dealt, played by the time-out moves, and settled.
+    const auto after = [&](const std::string& what) { return Stamps(b.Read(b.TableLog()), what, "# soak over"); };
+    EXPECT_TRUE(b.WaitUntil([&] { return !after("C>S Discard(2)").empty(); }, 30))
+        << "the client made no move in the valid hand";
+    EXPECT_TRUE(b.WaitUntil([&] { return after("S>C Settlement(17)").size() >= 4; }, 40)) << "the hand did not end";
+    Shot sheet;
+    EXPECT_TRUE(b.WaitUntil(
+        [&] {
+            sheet = b.Screenshot("settlement-sheet");
+            return sheet.Ok() && sheet.Share(345, 450, 500, 615, IsTileFace) > 0.9;
+        },
+        15))
+        << "the settlement sheet was not shown";
+    EXPECT_TRUE(b.HallProcessRunning()) << b.Read(b.ClientOutput());
+}
+
+} // namespace
+} // namespace e2e
