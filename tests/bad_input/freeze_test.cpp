@@ -14,21 +14,11 @@
 namespace qm::bad_input {
 namespace {
 
-std::vector<std::uint8_t> Packet272(std::vector<std::uint8_t> head) {
-    head.resize(tablesim::kPacketSize, 0);
-    return head;
-}
-
 TEST(FreezeTest, NewHandDrawAndInsideDiscardOfTheTopSeatKeepTheTableRunning) {
     SeatedClient s;
     ASSERT_TRUE(s.SitDown()) << "the client did not sit down with its fourteen tiles";
     s.Sent();
-    const std::vector<std::uint8_t> packets[] = {
-        Packet272({0, 0, 0, 4, 0, 0, 1, 0, 0, 2, 0, 1, 0, 1, 0, 6}),       // new hand, own seat dealer
-        Packet272({0, 0, 0, 5, 0, 0, 4}),                                  // draw, opposite seat
-        Packet272({0, 0, 0, 2, 0, 0, 4, 0, 0, 0, 0, 1, 0, 0, 0x40, 0x16}), // discard from inside, opposite seat
-    };
-    for (const auto& p : packets)
+    for (const auto& p : FreezePackets())
         s.Write(p);
     // The new hand's dice and wall take a few seconds; the flight must be over well within ten.
     ASSERT_TRUE(s.RunFor(10000)) << (s.Stuck() ? "the client is stuck inside a wait" : "the client ended");

@@ -20,6 +20,7 @@
 
 #include "game.h"
 #include "link/scheduler.h"
+#include "loopback.h"
 #include "platform/core/clock.h"
 #include "platform/core/loop.h"
 #include "platform/core/process.h"
@@ -39,6 +40,18 @@
 namespace qm::bad_input {
 
 constexpr const char* kHallCaption = "Ombrel山庄";
+
+// A packet as a test writes it: the bytes given, then zeros to 272.
+inline std::vector<std::uint8_t> Packet272(std::vector<std::uint8_t> head) {
+    head.resize(tablesim::kPacketSize, 0);
+    return head;
+}
+// Three ordinary packets that once froze the table when they came one after another with no deal between: a new
+// hand with the own seat (1) as dealer, a draw for the opposite seat, that seat's discard from inside its hand.
+inline std::vector<std::vector<std::uint8_t>> FreezePackets() {
+    return {Packet272({0, 0, 0, 4, 0, 0, 1, 0, 0, 2, 0, 1, 0, 1, 0, 6}), Packet272({0, 0, 0, 5, 0, 0, 4}),
+            Packet272({0, 0, 0, 2, 0, 0, 4, 0, 0, 0, 0, 1, 0, 0, 0x40, 0x16})};
+}
 
 class SeatedClient {
 public:
@@ -230,15 +243,7 @@ private:
         }
     }
     void Listen() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listen_, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
+        listen_ = test::ListenOnLoopback(port_, SOCK_NONBLOCK | SOCK_CLOEXEC);
         listenWatch_ = loop.WatchFd(listen_, POLLIN, [this](short) { Accept(); });
     }
     void Accept() {

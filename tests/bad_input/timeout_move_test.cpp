@@ -12,17 +12,12 @@
 namespace qm::bad_input {
 namespace {
 
-std::vector<std::uint8_t> Packet272(std::vector<std::uint8_t> head) {
-    head.resize(tablesim::kPacketSize, 0);
-    return head;
-}
-
 TEST(TimeoutMoveTest, ANewHandInTheOwnTurnLeavesOnlyThePassOrAHeldTile) {
     SeatedClient s;
     ASSERT_TRUE(s.SitDown());
     std::vector<Integer> held;
     s.Sent();
-    s.Write(Packet272({0, 0, 0, 4, 0, 0, 1, 0, 0, 2, 0, 1, 0, 1, 0, 6})); // new hand, own seat dealer
+    s.Write(FreezePackets()[0]); // a new hand, the own seat dealer
     std::vector<tablesim::Packet> sent;
     const bool answered = s.Run(
         [&] {

@@ -1,6 +1,6 @@
 // The real client against a server that, after the login, sends packets of a whole hand changed in a few bytes
-// each, five a second (the client takes up to twenty), for half a minute; then a valid hand. The client must neither end nor
-// freeze: its keep-alive keeps its five-second rhythm all through, and the valid hand plays to the sheet.
+// each, five a second (the client takes up to twenty), for half a minute; then a valid hand. The client must neither
+// end nor freeze: its keep-alive keeps its five-second rhythm all through, and the valid hand plays to the sheet.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,23 +31,12 @@ std::vector<double> Stamps(const std::string& log, const std::string& what, cons
     return out;
 }
 
-class Soak : public ::testing::Test {
+class Soak : public BenchTest {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        bench = std::make_unique<Bench>(std::string(info->test_suite_name()) + "." + info->name());
-        std::string why;
-        if (!bench->StartDisplay(why)) GTEST_SKIP() << why;
-        bench->SetEnv(std::string("QM_E2E_CREDENTIAL=") + kCredential);
+        BenchTest::SetUp();
+        if (!IsSkipped()) bench->SetEnv(std::string("QM_E2E_CREDENTIAL=") + kCredential);
     }
-    void TearDown() override {
-        if (!bench) return;
-        const std::string out = bench->Read(bench->ClientOutput());
-        EXPECT_EQ(out.find("AddressSanitizer"), std::string::npos) << out;
-        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
-        bench.reset();
-    }
-    std::unique_ptr<Bench> bench;
 };
 
 TEST_F(Soak, MutatedPacketsForHalfAMinuteThenAValidHandToTheSheet) {

@@ -31,11 +31,6 @@ Bytes Join(const std::vector<tablesim::Packet>& packets, std::size_t from, std::
         out.insert(out.end(), packets[i].begin(), packets[i].end());
     return out;
 }
-Bytes Packet272(Bytes head) {
-    head.resize(tablesim::kPacketSize, 0);
-    return head;
-}
-
 void Packets() {
     // What the simulator sends in the hand after the client sat down, eight packets a seed.
     qm::bad_input::SeatedClient s;
@@ -51,9 +46,7 @@ void Packets() {
         bad.push_back(b.packet);
     Put("fuzz_packets", "bad-packets", Join(bad, 0, bad.size()));
     Bytes freeze;
-    for (const Bytes& p :
-         {Packet272({0, 0, 0, 4, 0, 0, 1, 0, 0, 2, 0, 1, 0, 1, 0, 6}), Packet272({0, 0, 0, 5, 0, 0, 4}),
-          Packet272({0, 0, 0, 2, 0, 0, 4, 0, 0, 0, 0, 1, 0, 0, 0x40, 0x16})})
+    for (const Bytes& p : qm::bad_input::FreezePackets())
         freeze.insert(freeze.end(), p.begin(), p.end());
     Put("fuzz_packets", "new-hand-draw-inside-discard", freeze);
 }
@@ -83,7 +76,7 @@ void Socks5() {
     seed("ipv6-reply", 0, {{5, 0}, {5, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0x23, 0x28}});
     seed("connect-refused", 0, {{5, 0}, {5, 5, 0, 1, 0, 0, 0, 0, 0, 0}});
     Bytes all = {5, 0, 5, 0, 0, 1, 10, 0, 0, 1, 0x23, 0x28};
-    const Bytes chat = Packet272({0, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'h', 'i'});
+    const Bytes chat = qm::bad_input::Packet272({0, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'h', 'i'});
     all.insert(all.end(), chat.begin(), chat.end());
     seed("replies-and-game-bytes", 0, {all});
 }

@@ -17,7 +17,9 @@ namespace {
 
 // The library's first frame, read as the client read it before: palette colours, the key colour with a = 0.
 bool LibraryFrame(std::span<const std::uint8_t> bytes, plat::GifFrame& out) {
-    SDL_Surface* s = IMG_LoadGIF_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* s = IMG_LoadGIF_RW(rw);
+    SDL_RWclose(rw);
     if (!s) return false;
     Uint32 key = 0;
     const bool hasKey = SDL_GetColorKey(s, &key) == 0;
