@@ -59,10 +59,11 @@ std::vector<std::uint8_t> Decompress(const std::vector<std::uint8_t>& data, int 
     constexpr int kMaxCodes = 4096;
     std::vector<std::uint8_t> out;
     out.reserve(count);
-    std::array<std::uint16_t, kMaxCodes> prefix{};
-    std::array<std::uint8_t, kMaxCodes> suffix{};
-    std::array<std::uint8_t, kMaxCodes> first{};
-    std::array<std::uint8_t, kMaxCodes> stack{};
+    // Only entries the stream has made are read: the tables need no clearing.
+    std::array<std::uint16_t, kMaxCodes> prefix;
+    std::array<std::uint8_t, kMaxCodes> suffix;
+    std::array<std::uint8_t, kMaxCodes> first;
+    std::array<std::uint8_t, kMaxCodes> stack;
     const int clear = 1 << minSize, end = clear + 1;
     for (int i = 0; i < clear; ++i) {
         suffix[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
