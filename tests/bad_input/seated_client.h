@@ -31,11 +31,7 @@
 #include "platform/platform.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/display.h"
-#include "settle/prop_bridge.h"
-#include "settle/settlement.h"
-#include "window/client.h"
-#include "window/main_window.h"
-#include "window/small_windows.h"
+#include "client/client.h"
 
 namespace qm::bad_input {
 
@@ -66,14 +62,8 @@ public:
         process.SetScreenSize(1024, 768);
         desktop.SetBackend(std::make_unique<plat::HeadlessDisplay>(1024, 768));
         desktop.SetMessageBoxHandler([](const std::string&, const std::string&, int) { return plat::vbOK; });
-        platform.clock = &clock;
-        platform.loop = &loop;
-        platform.process = &process;
-        platform.random = &random;
-        platform.shell = &shell;
-        platform.desktop = &desktop;
-        platform.sound = &sound;
         windows = std::make_unique<plat::WindowLink>(loop, dir_ / "wm");
+        platform = {&clock, &loop, &process, &random, &shell, &desktop, &sound, windows.get()};
         hall = std::make_unique<plat::MessageWindow>(*windows, kHallCaption, [](unsigned, long, long) { return 0L; });
         Listen();
     }
@@ -211,12 +201,11 @@ public:
     std::unique_ptr<Client> client;
 
 private:
-    // As main() builds it (the window's load may run as soon as a control is touched: the line is set by then).
+    // As main() builds it; the command line is set by then.
     void Build() {
         client = std::make_unique<Client>(platform);
         Client& c = *client;
         c.window.InstanceName = "qmrox-seated-" + tag_;
-        CreateLinkControls(c);
         // Small packets leave at once instead of waiting for the peer's delayed acknowledgement: on loopback they
         // are then in the server's socket when the write returns, however fast the manual clock runs.
         Winsock1(c).SetWriteFunction([](int fd, const void* data, std::size_t size) {
@@ -224,12 +213,6 @@ private:
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             return ::send(fd, data, size, MSG_NOSIGNAL);
         });
-        c.link.Windows = windows.get();
-        WireMainForm(c);
-        WireSmallWindows(c);
-        InstallPropHooks(c);
-        InstallSettleHooks(c);
-        InstallMainWindowHooks(c);
         c.mainForm->Load();
     }
     template <class Fn> bool Guard(Fn fn) {

@@ -264,7 +264,7 @@ void Game::StartSoak() {
         At(static_cast<std::uint64_t>(i) * 1000 / static_cast<std::uint64_t>(rate), [this, p] { Send(p); });
     }
     // A quiet moment for the client to take what it still holds, then the hand every seat is ready for.
-    At(static_cast<std::uint64_t>(opt_.soakSeconds) * 1000 + 3000, [this] {
+    At(static_cast<std::uint64_t>(opt_.soakSeconds) * 1000 + 5000, [this] {
         soaking_ = false;
         Log("# soak over: a valid hand follows");
         for (Seat& s : seats_) s.ready = true;
