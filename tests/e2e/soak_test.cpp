@@ -1,6 +1,7 @@
 // The real client against a server that, after the login, sends packets of a whole hand changed in a few bytes
-// each, four a second (the client takes up to twenty), for 20 seconds; then a valid hand. The client must neither
-// end nor freeze: its keep-alive keeps its five-second rhythm all through, and the valid hand plays to the sheet.
+// each, four a second (the client takes up to twenty), for 20 seconds; then a hand's end and a valid hand. The
+// client must neither end nor freeze: its keep-alive keeps its five-second rhythm all through, and the valid hand
+// plays to the sheet.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -41,11 +42,11 @@ protected:
 
 TEST_F(Soak, MutatedPacketsThenAValidHandToTheSheet) {
     Bench& b = *bench;
-    // The valid hand of the whole-hand test: seed 200, eight draws, the client's turns by its time-out move.
+    // The table of the whole-hand test (seed 200), four draws a hand, the client's turns by its time-out move.
     ASSERT_TRUE(b.StartTable({"--seed",
                               "200",
                               "--max-draws",
-                              "8",
+                              "4",
                               "--peng",
                               "100",
                               "--turn-seconds",
@@ -63,7 +64,7 @@ TEST_F(Soak, MutatedPacketsThenAValidHandToTheSheet) {
                               "--ready-delay",
                               "300",
                               "--hands",
-                              "1",
+                              "2",
                               "--soak",
                               std::to_string(kSoakSeconds) + ":4"}));
     ASSERT_TRUE(b.StartHall({"--account", "alice", "--credential-env", "QM_E2E_CREDENTIAL"}));
@@ -86,8 +87,16 @@ TEST_F(Soak, MutatedPacketsThenAValidHandToTheSheet) {
     EXPECT_LT(end - last, 10.0) << "no keep-alive after " << last << " s";
     EXPECT_GE(during, kSoakSeconds / 5 - 1);
 
-    // The valid hand after it: dealt, played by the time-out moves, and settled.
-    const auto after = [&](const std::string& what) { return Stamps(b.Read(b.TableLog()), what, "# soak over"); };
+    // The soak ends as a hand does, with a sheet; on the client's ready the valid hand is dealt, played by the
+    // time-out moves, and settled.
+    // The player presses 继续 on that sheet (AnNiu(2), at (751, 734) on the screen) rather than wait out its countdown.
+    const auto sheetShown = [&](const char* name) {
+        const Shot shot = b.Screenshot(name);
+        return shot.Ok() && shot.Share(345, 450, 500, 615, IsTileFace) > 0.9;
+    };
+    if (b.HaveTool("xdotool") && b.WaitUntil([&] { return sheetShown("soak-sheet"); }, 15)) b.Click(751, 734);
+    ASSERT_TRUE(b.WaitFor(b.TableLog(), "# hand 2:", 25)) << "no ready after the soak's sheet";
+    const auto after = [&](const std::string& what) { return Stamps(b.Read(b.TableLog()), what, "# hand 2:"); };
     EXPECT_TRUE(b.WaitUntil([&] { return !after("C>S Discard(2)").empty(); }, 30))
         << "the client made no move in the valid hand";
     EXPECT_TRUE(b.WaitUntil([&] { return after("S>C Settlement(17)").size() >= 4; }, 40)) << "the hand did not end";
@@ -98,13 +107,7 @@ TEST_F(Soak, MutatedPacketsThenAValidHandToTheSheet) {
         const auto ready = after("C>S TableState(16) seat=1[S0] ready");
         return settled.size() >= 4 && !ready.empty() && ready.back() >= settled[3];
     };
-    EXPECT_TRUE(b.WaitUntil(
-        [&] {
-            if (readyAfterTheSheet()) return true;
-            const Shot sheet = b.Screenshot("settlement-sheet");
-            return sheet.Ok() && sheet.Share(345, 450, 500, 615, IsTileFace) > 0.9;
-        },
-        20))
+    EXPECT_TRUE(b.WaitUntil([&] { return readyAfterTheSheet() || sheetShown("settlement-sheet"); }, 20))
         << "the settlement sheet was not shown";
 }
 

@@ -263,12 +263,12 @@ void Game::StartSoak() {
         Packet p = Mutate(pool[static_cast<std::size_t>(i) % pool.size()], rng_);
         At(static_cast<std::uint64_t>(i) * 1000 / static_cast<std::uint64_t>(rate), [this, p] { Send(p); });
     }
-    // A quiet moment for the client to take what it still holds, then the hand every seat is ready for.
+    // A quiet moment for the client to take what it still holds, then the end of a (drawn) hand: the client clears
+    // its table when it gets ready, as after any hand, and the valid hand starts on that ready.
     At(static_cast<std::uint64_t>(opt_.soakSeconds) * 1000 + 5000, [this] {
         soaking_ = false;
-        Log("# soak over: a valid hand follows");
-        for (Seat& s : seats_) s.ready = true;
-        CheckAllReady();
+        Log("# soak over: a drawn hand ends it, the next one is valid");
+        DrawnHand();
     });
 }
 

@@ -42,7 +42,7 @@ struct Options {
     int phraseSeat = -1;           // >=0: the bot at this seat says a quick phrase after its first discard of a hand
     int phraseNumber = 5;          // ... this built-in phrase (1..15 without 4)
     bool items = false;            // the table allows the item plug-in: every hand ends with its item score
-    int soakSeconds = 0;           // >0: after the login, mutated packets of a whole hand for this long, then a hand
+    int soakSeconds = 0;           // >0: after the login, mutated packets of a hand for this long, then a drawn hand
     int soakRate = 5;              // ... this many a second
     std::uint32_t roomBase = 100;
     std::string tableNotice = "有用户退出，请退出重新开始游戏!";
