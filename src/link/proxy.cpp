@@ -59,7 +59,7 @@ void SendBytes(Client& c, const Bytes& bytes) {
     AwaitAnswer(c);
 }
 
-void TunnelUp(Client& c, const std::vector<std::uint8_t>& rest) {
+void TunnelUp(Client& c) {
     LinkState& L = c.link;
     L.LinkUp = true;
     PostToHall(c, GameMsgSessionUp);
@@ -68,8 +68,9 @@ void TunnelUp(Client& c, const std::vector<std::uint8_t>& rest) {
     if (SendStraight(c, L.LoginPacket.data(), L.LoginPacket.size())) L.LoginSentSeq = L.ConnectSeq;
     AwaitAnswer(c);
     TimerBong(c).SetEnabled(true);
-    // The server may answer in the same chunk as the proxy's reply.
-    if (!rest.empty()) AppendReceived(c, rest.data(), rest.size());
+    // The server may answer in the same chunk as the proxy's reply: those bytes stay in the handshake's buffer
+    // and go into the receive ring first.
+    PullReceived(c);
 }
 
 } // namespace
@@ -184,7 +185,7 @@ void ProxyReceive(Client& c) {
         }
         Consume(L, reply.Size);
         if (step == StepConnectReply) {
-            TunnelUp(c, std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(reply.Size), bytes.end()));
+            TunnelUp(c);
             return;
         }
         L.ProxyStep = step == StepMethodReply ? (reply.Method == 2 ? StepAuth : StepConnect) : StepConnect;

@@ -64,11 +64,6 @@ bool WholePacketWaits(const LinkState& L) {
     return ReceivedBytes(L) >= PacketSize;
 }
 
-[[noreturn]] void RestoreHallAndEnd(Client& c) {
-    RestoreHallWindow(c);
-    c.platform.process->End(0);
-}
-
 // Every counted task: due when its counter reached the period and its condition holds; the counter starts again
 // at 0 either way (before the task runs, so a task may set its own counter).
 template <typename Task> void RunCounted(Integer& ticks, Integer period, bool condition, Task&& task) {
@@ -180,6 +175,8 @@ void ReceiveTask(Client& c) {
             DispatchCommand(c, L.RecvCommand);
             DispatchDeferred(c);
         }
+        // The packet made room: bytes the socket held back while the ring was full come in now.
+        PullReceived(c);
     }
     L.ReceiveTaskTicks = WholePacketWaits(L) ? 1 : 0;
 }
@@ -435,29 +432,52 @@ void TimerBong_Timer(Client& c) {
 
 void Winsock1_DataArrival(Client& c, long /*bytesTotal*/) {
     LinkState& L = c.link;
-    const std::vector<std::uint8_t> data = Winsock1(c).GetData();
-    if (L.LinkUp) {
-        AppendReceived(c, data.data(), data.size());
-        return;
+    for (;;) {
+        if (L.LinkUp) {
+            PullReceived(c);
+            return;
+        }
+        // The handshake's buffer takes what fits; the rest waits in the socket until a reply has been judged.
+        const Long used = (L.ProxyWriteIndex - L.ProxyReadIndex + ProxyBufferSize) % ProxyBufferSize;
+        plat::WinsockControl& sock = Winsock1(c);
+        const std::vector<std::uint8_t> data = sock.GetData(static_cast<std::size_t>(ProxyBufferSize - 1 - used));
+        for (std::uint8_t b : data) {
+            L.ProxyBuffer[L.ProxyWriteIndex] = b;
+            L.ProxyWriteIndex = (L.ProxyWriteIndex + 1) % ProxyBufferSize;
+        }
+        ProxyReceive(c);
+        if (data.empty() || sock.BytesReceived() == 0) return;
     }
-    for (std::uint8_t b : data) {
-        L.ProxyBuffer[L.ProxyWriteIndex] = b;
-        L.ProxyWriteIndex = (L.ProxyWriteIndex + 1) % ProxyBufferSize;
-        if (L.ProxyWriteIndex == L.ProxyReadIndex) RestoreHallAndEnd(c);
-    }
-    ProxyReceive(c);
 }
 
-void AppendReceived(Client& c, const std::uint8_t* bytes, std::size_t count) {
+std::size_t AppendReceived(Client& c, const std::uint8_t* bytes, std::size_t count) {
     LinkState& L = c.link;
-    if (count == 0) return;
-    for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t room = static_cast<std::size_t>(RingSize - 1 - ReceivedBytes(L));
+    const std::size_t taken = std::min(count, room);
+    if (taken == 0) return 0;
+    for (std::size_t i = 0; i < taken; ++i) {
         L.ReceiveRing[L.ReceiveWrite] = bytes[i];
         L.ReceiveWrite = (L.ReceiveWrite + 1) % RingSize;
-        if (L.ReceiveWrite == L.ReceiveRead) RestoreHallAndEnd(c);
     }
     L.ReceiveTaskOn = true;
     L.ReceiveTaskTicks = 0;
+    return taken;
+}
+
+void PullReceived(Client& c) {
+    LinkState& L = c.link;
+    if (!L.LinkUp) return;
+    // Game bytes that came with the proxy's last reply are older than anything the socket holds.
+    while (L.ProxyType == 5 && L.ProxyReadIndex != L.ProxyWriteIndex) {
+        if (AppendReceived(c, &L.ProxyBuffer[L.ProxyReadIndex], 1) == 0) return;
+        L.ProxyReadIndex = (L.ProxyReadIndex + 1) % ProxyBufferSize;
+    }
+    if (!L.Controls) return;
+    plat::WinsockControl& sock = Winsock1(c);
+    const Long room = RingSize - 1 - ReceivedBytes(L);
+    if (room <= 0 || sock.BytesReceived() == 0) return;
+    const std::vector<std::uint8_t> data = sock.GetData(static_cast<std::size_t>(room));
+    AppendReceived(c, data.data(), data.size());
 }
 
 void DropPartialPacket(Client& c) {

@@ -40,8 +40,11 @@ void Winsock1_Close(Client& c);
 // MainForm.TimerKeepAlive_Timer: queues the keep-alive command.
 void TimerKeepAlive_Timer(Client& c);
 
-// Appends received bytes to the receive ring; the ring full ends the program after restoring the hall window.
-void AppendReceived(Client& c, const std::uint8_t* bytes, std::size_t count);
+// Appends received bytes to the receive ring as far as there is room; returns how many it took. A full ring
+// takes nothing: the caller keeps the rest (the socket holds it back, so TCP slows the server down).
+std::size_t AppendReceived(Client& c, const std::uint8_t* bytes, std::size_t count);
+// Moves what waits (bytes after the proxy's reply, then the socket's) into the receive ring while there is room.
+void PullReceived(Client& c);
 // Drops a partial packet at the tail of the receive ring (the rest of it was lost with the connection), so that
 // the stream stays aligned on whole packets for the next connection.
 void DropPartialPacket(Client& c);

@@ -1,5 +1,6 @@
 #include "play/timeout_move.h"
 
+#include "link/dispatcher.h"
 #include "link/play_commands.h"
 #include "platform/core/runtime_error.h"
 #include "play/claims.h"
@@ -26,6 +27,18 @@ void ClearClaimControls(Client& c) {
         f.Chi[i].SetEnabled(false);
         f.Chi[i].SetVisible(false);
     }
+}
+
+// The last tile of the own concealed run, when the hand really holds one there: a new hand or a reset that came
+// in the middle of the turn leaves counts that no longer match the slots.
+const HandSlot* HeldLastTile(const Client& c) {
+    const SeatViewRec& sv = c.table.SeatView[0];
+    const int s = sv.FirstConcealed + sv.ConcealedCount - 1;
+    if (sv.ConcealedCount < 1 || sv.FirstConcealed < 0 || s > 17) return nullptr;
+    const HandSlot& slot = sv.Slot[s];
+    if (slot.SlotState != SlotConcealed || !IsTileCode(slot.TileCode)) return nullptr;
+    if (slot.ImageIndex < 0 || slot.ImageIndex > 135) return nullptr;
+    return &slot;
 }
 
 } // namespace
@@ -57,17 +70,18 @@ void TimeoutDefaultAction(Client& c) {
         SeatViewRec& sv = t.SeatView[0];
         if ((sv.ConcealedCount - 2) % 3 != 0) return;
         if (kongWaiting) return;
+        const HandSlot* held = HeldLastTile(c);
+        if (!held) return;
         t.MayDiscard = 0;
         t.TileWidth[0] = plat::CInt(36.0 * c.window.ScaleX);
         t.TileHeight[0] = plat::CInt(50.0 * c.window.ScaleY);
-        const int s = sv.FirstConcealed + sv.ConcealedCount - 1;
-        const Integer tile = sv.Slot[s].TileCode;
+        const Integer tile = held->TileCode;
         CommandRecord discard;
         discard.Cmd = CmdDiscard;
         discard.Seat = sv.SeatFlag;
         discard.Arg[3] = static_cast<Integer>((tile & 0xFFF) | DiscardTileFlag);
         SendCommand(c, discard);
-        t.LastTileImage = sv.Slot[s].ImageIndex;
+        t.LastTileImage = held->ImageIndex;
         t.LastDiscarderView = 0;
         ShowTileFace(c, t.LastTileImage, PictureIndex(0, tile));
         MainForm& f = MainFormOf(c);

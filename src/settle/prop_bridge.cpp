@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "link/link_state.h"
 #include "platform/core/files.h"
@@ -122,10 +123,15 @@ std::int64_t CoinsOf(double amount) {
     return static_cast<std::int64_t>(std::llround(std::clamp(amount, -Limit, Limit)));
 }
 
+// A picture the component hands back that cannot be had (undecodable, too large, no memory left) is no picture.
 plat::Picture PictureOf(const Variant& v) {
     if (v.Type() != VariantType::Picture || v.PictureBytes().empty()) return {};
     const std::string& b = v.PictureBytes();
-    return plat::TryLoadPicture(std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()));
+    try {
+        return plat::TryLoadPicture(std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 // VB's Val for a queue entry's number: leading blanks, an optional sign, digits; anything out of the Integer

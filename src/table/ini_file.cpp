@@ -12,7 +12,7 @@ namespace qm {
 
 void classIniFile::WriteIniKey(std::string_view strSection, std::string_view strKey, std::string_view strValue) {
     if (iniFileName_.empty()) return;
-    plat::WritePrivateProfileString(strSection, strKey, strValue, iniFileName_);
+    view_.Write(strSection, strKey, strValue, iniFileName_);
 }
 
 void classIniFile::WriteIniKeys(std::span<const plat::ProfileEntry> entries) {
@@ -22,7 +22,7 @@ void classIniFile::WriteIniKeys(std::span<const plat::ProfileEntry> entries) {
 
 std::string classIniFile::GetIniKey(std::string_view strSection, std::string_view strKey) const {
     if (iniFileName_.empty()) return "";
-    std::string value = plat::Trim(plat::GetPrivateProfileString(strSection, strKey, "", iniFileName_));
+    std::string value = plat::Trim(view_.Get(strSection, strKey, "", iniFileName_));
     value.erase(std::remove(value.begin(), value.end(), '\0'), value.end());
     return value;
 }

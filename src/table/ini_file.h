@@ -26,6 +26,8 @@ public:
 
 private:
     std::filesystem::path iniFileName_;
+    // Many keys are read in a row (a phrase list, a stored sheet): the file is parsed once for all of them.
+    mutable plat::ProfileView view_;
 };
 
 } // namespace qm

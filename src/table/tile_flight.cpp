@@ -16,6 +16,9 @@ constexpr int kFlightSteps = 26;
 constexpr Integer kLeadInMs = 100;
 constexpr Integer kStepMs = 5;
 constexpr double kDropPerStep = 5;
+// The longest flight drawn (the left seat's: 26 steps up, 16 down) well within; coordinates no caller gives
+// (a target far below the start, or to its left) would never meet a landing test, so the tile lands then.
+constexpr int kMaxFlightSteps = 4 * kFlightSteps;
 
 // The picture is looked up again at every use: a handler that ran inside a wait may have unloaded the form.
 plat::Image& Tile(Client& c, Integer image) {
@@ -79,7 +82,11 @@ void FlyTile(Client& c, Integer view, Integer image) {
     auto land = [&] { Tile(c, image).Move(static_cast<float>(f.X2), static_cast<float>(f.Y2)); };
 
     bool rising = true;
-    for (;;) {
+    for (int n = 0;; ++n) {
+        if (n == kMaxFlightSteps) {
+            land();
+            return;
+        }
         if (view == 1) {
             // Up along half a parabola while moving sideways, then straight down onto the target.
             if (rising) {

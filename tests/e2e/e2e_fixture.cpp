@@ -400,4 +400,19 @@ bool Bench::Key(const std::string& key, int x, int y) {
     return RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "key", key}, 10);
 }
 
+void BenchTest::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    bench = std::make_unique<Bench>(std::string(info->test_suite_name()) + "." + info->name());
+    std::string why;
+    if (!bench->StartDisplay(why)) GTEST_SKIP() << why;
+}
+
+void BenchTest::TearDown() {
+    if (!bench) return;
+    const std::string out = bench->Read(bench->ClientOutput());
+    EXPECT_EQ(out.find("AddressSanitizer"), std::string::npos) << out;
+    EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
+    bench.reset();
+}
+
 }  // namespace e2e

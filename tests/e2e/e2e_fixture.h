@@ -5,10 +5,13 @@
 
 #include <sys/types.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +108,15 @@ private:
     std::vector<std::string> extraEnv_;
     bool asNormalUser_ = false;
     std::filesystem::path home_;
+};
+
+// A test on a bench of its own, named after the test; skipped when no X server can be had. Afterwards the client's
+// output must hold no sanitizer report.
+class BenchTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<Bench> bench;
 };
 
 }  // namespace e2e

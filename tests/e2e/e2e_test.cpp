@@ -80,28 +80,23 @@ double SheetColumnShare(const Shot& s) { return s.Share(345, 450, 500, 615, IsTi
 // below them are as green as the felt.
 double WatchedHandShare(const Shot& s) { return s.Share(370, 588, 650, 596, IsTileFace); }
 
-class E2e : public ::testing::Test {
+class E2e : public BenchTest {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        bench = std::make_unique<Bench>(std::string(info->test_suite_name()) + "." + info->name());
-        std::string why;
-        if (!bench->StartDisplay(why)) GTEST_SKIP() << why;
+        BenchTest::SetUp();
+        if (IsSkipped()) return;
         bench->SetEnv(std::string("QM_E2E_CREDENTIAL=") + kCredential);
         bench->SetEnv(std::string("QM_E2E_PROXY_PASSWORD=") + kProxyPassword);
     }
 
     void TearDown() override {
         if (!bench) return;
-        const std::string out = bench->Read(bench->ClientOutput());
-        EXPECT_EQ(out.find("AddressSanitizer"), std::string::npos) << out;
-        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
         for (const auto& file : {bench->TableLog(), bench->HallLog(), bench->ClientOutput()}) {
             const std::string text = bench->Read(file);
             EXPECT_EQ(text.find(kCredential), std::string::npos) << file << " shows the credential";
             EXPECT_EQ(text.find(kProxyPassword), std::string::npos) << file << " shows the proxy password";
         }
-        bench.reset();
+        BenchTest::TearDown();
     }
 
     std::vector<std::string> HallArgs(bool proxy = false) {
@@ -177,7 +172,6 @@ protected:
         EXPECT_TRUE(b.HallProcessRunning()) << b.Read(b.HallLog());
     }
 
-    std::unique_ptr<Bench> bench;
     int proxyPort = 0;
 };
 

@@ -19,6 +19,7 @@
 
 #include "link/hall_link.h"
 #include "link/scheduler.h"
+#include "loopback.h"
 #include "platform/core/clock.h"
 #include "platform/core/loop.h"
 #include "platform/core/process.h"
@@ -37,17 +38,7 @@ namespace qm::test {
 // A listening TCP socket on 127.0.0.1 with one accepted peer.
 class LoopbackServer {
 public:
-    LoopbackServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listen_, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
+    LoopbackServer() { listen_ = ListenOnLoopback(port_); }
     ~LoopbackServer() {
         if (peer_ >= 0) ::close(peer_);
         if (listen_ >= 0) ::close(listen_);

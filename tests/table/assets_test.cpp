@@ -13,6 +13,7 @@
 
 #include "platform/core/resources.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/picture_header.h"
 #include "qm_assets/asset_manifest.h"
 #include "table/design_pictures.h"
 #include "table/pictures.h"
@@ -268,10 +269,12 @@ TEST(AssetsTest, ContactSheetIsWritten) {
     std::ifstream in(QM_CONTACT_SHEET, std::ios::binary);
     ASSERT_TRUE(in) << QM_CONTACT_SHEET;
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const plat::Picture sheet = plat::TryLoadPicture(bytes);
-    ASSERT_FALSE(sheet.Empty());
-    EXPECT_GE(sheet.Width(), 1024);
-    EXPECT_GE(sheet.Height(), 2000);
+    // Taller than any picture the client decodes: its header tells the size.
+    const auto sheet = plat::ReadPictureHeader(bytes);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->format, plat::PictureFormat::Png);
+    EXPECT_GE(sheet->width, 1024);
+    EXPECT_GE(sheet->height, 2000);
 }
 
 } // namespace

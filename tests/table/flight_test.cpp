@@ -134,6 +134,35 @@ TEST_F(FlightTest, NoSidewaysDistanceIsTheRunTimeErrorBeforeAnythingMoves) {
     EXPECT_EQ(fake.loop.PumpCount(), 0u);
 }
 
+// Coordinates no caller gives (a packet out of its context can make them): every flight still lands on its target
+// within a bounded number of steps, and no faster flight is slowed down by the bound.
+TEST_F(FlightTest, AnyCoordinatesLandOnTheTargetWithinBoundedSteps) {
+    struct Case {
+        const char* what;
+        int view, x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {"top seat, target 70 below the start", 2, 220, 122, 748, 192},
+        {"top seat, target far below", 2, 100, 100, 300, 2000},
+        {"top seat, target to the left", 2, 700, 100, 300, 100},
+        {"top seat, target to the left and below", 2, 700, 100, 300, 400},
+        {"left seat, target far above", 1, 100, 5000, 110, -20000},
+        {"left seat, target to the left", 1, 300, 300, 100, 300},
+        {"right seat, target to the left", 3, 500, 300, 400, 500},
+        {"right seat, target far above", 3, 100, 5000, 120, -20000},
+        {"top seat, a long way sideways", 2, -16000, 0, 16000, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        frames.clear();
+        Fly(k.view, k.x1, k.y1, k.x2, k.y2);
+        EXPECT_EQ(Tile().Left(), float(k.x2));
+        EXPECT_EQ(Tile().Top(), float(k.y2));
+        // 26 steps up and 16 down for the longest flight drawn; four times that is the bound.
+        EXPECT_LE(frames.size(), 130u);
+    }
+}
+
 TEST_F(FlightTest, OtherViewsAndMissingPicturesAreRunTimeErrors) {
     for (int view = 0; view <= 3; ++view)
         client->table.FlyPath[view] = FlyPathRec{0, 0, 0, 0, 0, 300, 400, 310, 340};

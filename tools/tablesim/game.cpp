@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "soak.h"
+
 namespace tablesim {
 
 namespace {
@@ -180,6 +182,7 @@ void Game::OnPacket(const Packet& p, std::uint64_t nowMs) {
         Log("  ! packet before the login");
         return;
     }
+    if (soaking_) return;  // nothing the client says is answered while the soak runs
     if (opt_.watch && (h.cmd == kCmdDiscard || h.cmd == kCmdOperation || h.cmd == kCmdDealerDecision ||
                        (h.cmd == kCmdTableState && h.arg != std::array<std::uint16_t, 4>{}))) {
         Log("  ! play command from the watcher: ignored");
@@ -245,6 +248,27 @@ void Game::HandleLogin(const Packet& p) {
     phase_ = Phase::WaitReady;
     Send(BuildLoginResult(kLoginAccepted, opt_.timeoutLimit, opt_.turnSeconds, ""));
     SetUpTable();
+    if (opt_.soakSeconds > 0 && !opt_.watch) StartSoak();
+}
+
+void Game::StartSoak() {
+    soaking_ = true;
+    const std::vector<Packet> pool = SoakPool(opt_);
+    const int rate = std::max(1, std::min(opt_.soakRate, 20));
+    const int count = opt_.soakSeconds * rate;
+    Log("# soak: " + std::to_string(count) + " mutated packets from a hand of " + std::to_string(pool.size()) +
+        ", " + std::to_string(rate) + " a second");
+    for (int i = 0; i < count && !pool.empty(); ++i) {
+        Packet p = Mutate(pool[static_cast<std::size_t>(i) % pool.size()], rng_);
+        At(static_cast<std::uint64_t>(i) * 1000 / static_cast<std::uint64_t>(rate), [this, p] { Send(p); });
+    }
+    // A quiet moment for the client to take what it still holds, then the end of a (drawn) hand: the client clears
+    // its table when it gets ready, as after any hand, and the valid hand starts on that ready.
+    At(static_cast<std::uint64_t>(opt_.soakSeconds) * 1000 + 5000, [this] {
+        soaking_ = false;
+        Log("# soak over: a drawn hand ends it, the next one is valid");
+        DrawnHand();
+    });
 }
 
 void Game::HandleReconnect(const Packet& p) {
@@ -343,7 +367,7 @@ void Game::SetUpTable() {
         if (!IsHuman(s)) ThenSend(BuildUserInfo(InfoOf(s, 0)));
     if (opt_.firstReadyWaitMs >= 0)
         At(static_cast<std::uint64_t>(opt_.firstReadyWaitMs) + 10ull * opt_.gapMs, [this] {
-            if (phase_ != Phase::WaitReady || handStartedOnce_) return;
+            if (phase_ != Phase::WaitReady || handStartedOnce_ || soaking_) return;
             Log("# no ready from the client: the first hand starts anyway");
             for (Seat& s : seats_) s.ready = true;
             CheckAllReady();

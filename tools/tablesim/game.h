@@ -42,6 +42,8 @@ struct Options {
     int phraseSeat = -1;           // >=0: the bot at this seat says a quick phrase after its first discard of a hand
     int phraseNumber = 5;          // ... this built-in phrase (1..15 without 4)
     bool items = false;            // the table allows the item plug-in: every hand ends with its item score
+    int soakSeconds = 0;           // >0: after the login, mutated packets of a hand for this long, then a drawn hand
+    int soakRate = 5;              // ... this many a second
     std::uint32_t roomBase = 100;
     std::string tableNotice = "有用户退出，请退出重新开始游戏!";
 };
@@ -130,6 +132,7 @@ private:
     void CloseLink(const std::string& why);
 
     void HandleLogin(const Packet& p);
+    void StartSoak();
     void HandleReconnect(const Packet& p);
     void HandleReady();
     void HandleLeave();
@@ -181,6 +184,7 @@ private:
     std::multimap<std::uint64_t, std::function<void()>> agenda_;
 
     bool connected_ = false;
+    bool soaking_ = false;
     bool loggedIn_ = false;
     bool finished_ = false;
     std::array<std::uint8_t, 2> session_{};

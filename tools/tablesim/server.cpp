@@ -68,6 +68,9 @@ std::string Usage() {
            "  --drop-after N        with drop-mid-hand: discards before the link drops (default 6)\n"
            "  --phrase SEAT[:N]     the bot at SEAT says built-in quick phrase N (1..15 but 4; default 5) after\n"
            "                        its first discard of every hand\n"
+           "  --soak S[:R]          after the login, R (default 5, at most 20) mutated packets a second for\n"
+           "                        S seconds, then the end of a drawn hand and, on the client's ready, a\n"
+           "                        valid hand (the soak counts as the first of --hands)\n"
            "  --scenario LIST       comma-separated: refuse-login, start-failed, drop-before-login,\n"
            "                        drop-mid-hand, refuse-reconnect, close-table, user-left,\n"
            "                        dealer-decision, bad-packets, trickle,\n"
@@ -165,6 +168,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& game, Serve
             if (!ToInt(bytes, server.trickleBytes, 1, 272) ||
                 (v.find(':') != std::string::npos && !ToInt(v.substr(v.find(':') + 1), server.trickleMs, 0, 10000))) {
                 error = "--trickle: BYTES[:MS] with 1..272 bytes: " + v;
+                return false;
+            }
+        } else if (a == "--soak") {
+            if (!value(v)) return false;
+            const std::size_t colon = v.find(':');
+            if (!ToInt(v.substr(0, colon), game.soakSeconds, 1, 600) ||
+                (colon != std::string::npos && !ToInt(v.substr(colon + 1), game.soakRate, 1, 20))) {
+                error = "--soak: SECONDS[:RATE] with 1..600 seconds and 1..20 packets a second: " + v;
                 return false;
             }
         } else if (a == "--scenario") {

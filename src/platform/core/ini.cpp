@@ -1,7 +1,11 @@
 #include "platform/core/ini.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/files.h"
@@ -159,22 +163,80 @@ void SetKey(std::vector<Line>& lines, const std::string& s, const std::string& k
     }
 }
 
+// Comfortably more than the file system's time granularity (a scheduler tick).
+constexpr long long kRacyNs = 100LL * 1000 * 1000;
+
+bool RecentlyChanged(const FileStamp& s) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return nowNs - std::max(s.modifiedNs, s.changedNs) < kRacyNs;
+}
+
 } // namespace
 
-std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                                    const std::filesystem::path& file) {
+// The first section of each name with the first value of each of its keys, looked up by lower-cased name.
+struct ProfileView::Parsed {
+    std::filesystem::path file;
+    FileStamp stamp;
+    // File times tick coarsely: a file changed within a tick of being read could change again, at the same size,
+    // without its stamp showing it. Such a parse is used once and not trusted for the next read.
+    bool racy = false;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections;
+};
+
+ProfileView::ProfileView() = default;
+ProfileView::~ProfileView() = default;
+ProfileView::ProfileView(ProfileView&&) noexcept = default;
+ProfileView& ProfileView::operator=(ProfileView&&) noexcept = default;
+
+std::string ProfileView::Get(std::string_view section, std::string_view key, std::string_view defaultValue,
+                             const std::filesystem::path& file) {
     // Trailing blanks of the default are dropped, as the system function does.
     std::string fallback = Result(Utf8ToGbk(RTrim(defaultValue)));
     std::string s(TrimRaw(section)), k(TrimRaw(key));
     if (s.empty() || k.empty()) return fallback;
-    std::optional<std::string> bytes = ReadFileBytes(file);
-    if (!bytes) return fallback;
-    std::vector<Line> lines = ParseFile(*bytes);
-    std::optional<SectionRange> r = FindSection(lines, s);
-    if (!r) return fallback;
-    std::optional<std::size_t> at = FindKey(lines, *r, k);
-    if (!at) return fallback;
-    return Result(StripQuotes(lines[*at].rawValue));
+    // The stamp is taken before the bytes are read: a change while reading shows as a new stamp next time.
+    const std::optional<FileStamp> stamp = StampOf(file);
+    if (!stamp) {
+        parsed_.reset();
+        return fallback;
+    }
+    if (!parsed_ || parsed_->racy || parsed_->file != file || !(parsed_->stamp == *stamp)) {
+        parsed_.reset();
+        std::optional<std::string> bytes = ReadFileBytes(file);
+        if (!bytes) return fallback;
+        auto p = std::make_unique<Parsed>();
+        p->file = file;
+        p->stamp = *stamp;
+        p->racy = RecentlyChanged(*stamp);
+        std::unordered_map<std::string, std::string>* current = nullptr;
+        for (Line& line : ParseFile(*bytes)) {
+            if (line.kind == LineKind::Section) {
+                auto [it, added] = p->sections.try_emplace(LowerAscii(line.name));
+                current = added ? &it->second : nullptr; // a later section of the same name is never read
+            } else if (line.kind == LineKind::Key && current) {
+                current->try_emplace(LowerAscii(line.name), std::move(line.rawValue));
+            }
+        }
+        parsed_ = std::move(p);
+    }
+    const auto sec = parsed_->sections.find(LowerAscii(s));
+    if (sec == parsed_->sections.end()) return fallback;
+    const auto at = sec->second.find(LowerAscii(k));
+    if (at == sec->second.end()) return fallback;
+    return Result(StripQuotes(at->second));
+}
+
+bool ProfileView::Write(std::string_view section, std::string_view key, std::string_view value,
+                        const std::filesystem::path& file) {
+    parsed_.reset();
+    return WritePrivateProfileString(section, key, value, file);
+}
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                    const std::filesystem::path& file) {
+    return ProfileView().Get(section, key, defaultValue, file);
 }
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,

@@ -245,8 +245,8 @@ void WinsockControl::ReadAvailable() {
     int err = 0;
     std::size_t got = 0;
     std::uint8_t buf[kReadChunk];
-    for (int i = 0; i < kMaxReadsPerEvent; ++i) {
-        ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    for (int i = 0; i < kMaxReadsPerEvent && inbound_.size() < kInboundLimit; ++i) {
+        ssize_t n = ::recv(fd_, buf, std::min(sizeof buf, kInboundLimit - inbound_.size()), 0);
         if (n > 0) {
             inbound_.insert(inbound_.end(), buf, buf + n);
             got += static_cast<std::size_t>(n);
@@ -271,6 +271,7 @@ void WinsockControl::ReadAvailable() {
         Fail(ErrorNumberFor(err), ErrorText(err));
         return;
     }
+    if (!eof) UpdateWatch();
     if (eof) {
         // The peer's side is closed; nothing more will arrive, so stop watching until Close.
         state_ = sckClosing;
@@ -320,11 +321,23 @@ void WinsockControl::FlushOutbound() {
 }
 
 void WinsockControl::UpdateWatch() {
-    if (watch_ == 0) return;
-    short events = 0;
-    if (state_ == sckConnecting) events = POLLOUT;
-    if (state_ == sckConnected) events = static_cast<short>(POLLIN | (outOffset_ < outbound_.size() ? POLLOUT : 0));
-    loop_.SetFdEvents(watch_, events);
+    if (fd_ < 0) return;
+    if (state_ == sckConnecting) {
+        if (watch_ != 0) loop_.SetFdEvents(watch_, POLLOUT);
+        return;
+    }
+    if (state_ != sckConnected) return;
+    const short in = inbound_.size() < kInboundLimit ? POLLIN : 0;
+    const auto events = static_cast<short>(in | (outOffset_ < outbound_.size() ? POLLOUT : 0));
+    if (events == 0) {
+        // Nothing wanted now: poll would still report a hang-up at every pump, so the socket is not watched.
+        loop_.Unwatch(watch_);
+        watch_ = 0;
+    } else if (watch_ == 0) {
+        watch_ = loop_.WatchFd(fd_, events, [this](short ev) { OnFdEvents(ev); });
+    } else {
+        loop_.SetFdEvents(watch_, events);
+    }
 }
 
 void WinsockControl::DropSocket() {
@@ -414,6 +427,15 @@ void WinsockControl::EndLinger(Lingering* l) {
 std::vector<std::uint8_t> WinsockControl::GetData() {
     std::vector<std::uint8_t> out;
     out.swap(inbound_);
+    UpdateWatch();
+    return out;
+}
+
+std::vector<std::uint8_t> WinsockControl::GetData(std::size_t maxBytes) {
+    if (maxBytes >= inbound_.size()) return GetData();
+    std::vector<std::uint8_t> out(inbound_.begin(), inbound_.begin() + static_cast<std::ptrdiff_t>(maxBytes));
+    inbound_.erase(inbound_.begin(), inbound_.begin() + static_cast<std::ptrdiff_t>(maxBytes));
+    UpdateWatch();
     return out;
 }
 

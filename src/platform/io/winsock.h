@@ -64,7 +64,13 @@ public:
     // All received bytes not yet taken (empties the control's buffer).
     std::vector<std::uint8_t> GetData();
     void GetData(std::vector<std::uint8_t>& out) { out = GetData(); }
+    // At most maxBytes of them, oldest first; the rest stay for the next call (no new OnDataArrival for them).
+    std::vector<std::uint8_t> GetData(std::size_t maxBytes);
     std::size_t BytesReceived() const { return inbound_.size(); }
+
+    // The control stops reading the socket while this much is received and not taken: the kernel holds the rest
+    // and TCP flow control slows the peer down. Reading goes on once GetData has made room.
+    static constexpr std::size_t kInboundLimit = 64 * 1024;
 
     // Closes at once: the state is 0 when this returns, so Connect may follow immediately. Bytes still queued
     // keep leaving in the background for at most kCloseLimitMs.

@@ -4,11 +4,15 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "platform/core/resources.h"
+#include "platform/ui/gif_decoder.h"
+#include "platform/ui/picture_header.h"
 
 namespace plat {
 
@@ -104,30 +108,70 @@ Picture Picture::Solid(int width, int height, Rgba colour) {
     return FromRgba(width, height, std::vector<Rgba>(static_cast<std::size_t>(width) * height, colour));
 }
 
+namespace {
+
+// The decoder of the header's format only: letting the library guess would reach formats whose size we never read.
+SDL_Surface* Decode(SDL_RWops* rw, PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Gif:
+        return nullptr; // decoded by DecodeGif
+    case PictureFormat::Png:
+        return IMG_LoadPNG_RW(rw);
+    case PictureFormat::Jpeg:
+        return IMG_LoadJPG_RW(rw);
+    case PictureFormat::Bmp:
+        return IMG_LoadBMP_RW(rw);
+    }
+    return nullptr;
+}
+
+bool TooLarge(std::int64_t w, std::int64_t h) {
+    return w > kMaxPictureSide || h > kMaxPictureSide;
+}
+
+Picture Fail(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return {};
+}
+
+} // namespace
+
 Picture TryLoadPicture(std::span<const std::uint8_t> bytes, std::string* error) {
-    if (bytes.empty()) {
-        if (error) *error = "no picture data";
-        return {};
+    if (bytes.empty()) return Fail(error, "no picture data");
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return Fail(error, "too many bytes");
+    const std::optional<PictureHeader> head = ReadPictureHeader(bytes);
+    if (!head) return Fail(error, "not a GIF, PNG, JPEG or BMP picture");
+    if (TooLarge(head->width, head->height)) return Fail(error, "picture larger than 4096 x 4096");
+    if (head->format == PictureFormat::Gif) {
+        try {
+            GifFrame frame;
+            std::string why;
+            if (!DecodeGif(bytes, frame, &why)) return Fail(error, why);
+            return Picture(MakeData(frame.width, frame.height, std::move(frame.pixels)));
+        } catch (const std::bad_alloc&) {
+            return Fail(error, "out of memory");
+        }
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) {
-        if (error) *error = SDL_GetError();
-        return {};
-    }
-    SDL_Surface* s = IMG_Load_RW(rw, 1);
-    if (!s) {
-        if (error) *error = IMG_GetError();
-        return {};
-    }
+    if (!rw) return Fail(error, SDL_GetError());
+    SDL_Surface* s = Decode(rw, head->format);
+    SDL_RWclose(rw);
+    if (!s) return Fail(error, IMG_GetError());
     std::vector<Rgba> px;
-    bool ok = FromIndexed(s, px) || FromAny(s, px);
-    int w = s->w, h = s->h;
-    SDL_FreeSurface(s);
-    if (!ok || w <= 0 || h <= 0) {
-        if (error) *error = "cannot convert the picture";
-        return {};
+    const int w = s->w, h = s->h;
+    bool ok = false;
+    try {
+        ok = !TooLarge(w, h) && (FromIndexed(s, px) || FromAny(s, px));
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
-    return Picture(MakeData(w, h, std::move(px)));
+    SDL_FreeSurface(s);
+    if (!ok || w <= 0 || h <= 0) return Fail(error, "cannot convert the picture");
+    try {
+        return Picture(MakeData(w, h, std::move(px)));
+    } catch (const std::bad_alloc&) {
+        return Fail(error, "out of memory");
+    }
 }
 
 Picture LoadPicture(std::span<const std::uint8_t> bytes) {
