@@ -316,7 +316,7 @@ bool Bench::StartProxy(const std::string& user, const std::string& password, int
 bool Bench::StartHall(const std::vector<std::string>& args) {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    std::vector<std::string> argv = {QM_E2E_HALLSIM, "--client", QM_E2E_QMROX, "--port-file", (dir_ / "port").string(),
+    std::vector<std::string> argv = {QM_E2E_HALLSIM, "--client", client_, "--port-file", (dir_ / "port").string(),
                                      "--log", HallLog().string(), "--stdin", "--timeout", "80"};
     argv.insert(argv.end(), args.begin(), args.end());
     hall_ = Spawn(argv, ClientOutput(), fds[0], -1, true);
