@@ -284,7 +284,7 @@ void TableSeated(Client& c, CommandRecord& cmd) {
             t.SeatView[v].Dealer = plat::VbTrue;
             break;
         }
-    if (!MainFormOf(c).WindowState() == plat::vbNormal && L.BossKeyed == 0) {
+    if (MainFormOf(c).WindowState() != plat::vbNormal && L.BossKeyed == 0) {
         MainFormOf(c).SetWindowState(plat::vbNormal);
         MinimizeHallWindow(c);
         MainFormOf(c).Show();
