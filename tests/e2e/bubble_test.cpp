@@ -13,30 +13,11 @@ namespace e2e {
 namespace {
 
 // One hand of seed 200 (see e2e_test.cpp); the bot across (seat 2) says quick phrase 5 after its first discard.
-const std::vector<std::string> kPhraseHand = {"--seed",
-                                              "200",
-                                              "--max-draws",
-                                              "8",
-                                              "--peng",
-                                              "100",
-                                              "--turn-seconds",
-                                              "3",
-                                              "--guard-seconds",
-                                              "60",
-                                              "--timeout-limit",
-                                              "0",
-                                              "--bot-delay",
-                                              "200",
-                                              "--gap",
-                                              "40",
-                                              "--first-ready-wait",
-                                              "0",
-                                              "--ready-delay",
-                                              "300",
-                                              "--hands",
-                                              "1",
-                                              "--phrase",
-                                              "2:5"};
+const std::vector<std::string> kPhraseHand = [] {
+    std::vector<std::string> args = kOneHand;
+    args.insert(args.end(), {"--phrase", "2:5"});
+    return args;
+}();
 
 // The cream of the bubble's body, warmer than the tile faces and the call bubbles; never the felt or tile backs.
 bool IsBubbleFill(Rgb p) {

@@ -17,30 +17,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Seed 200, as the whole-hand test: a bot wins on the client's second discard.
-const std::vector<std::string> kItemHand = {"--seed",
-                                            "200",
-                                            "--max-draws",
-                                            "8",
-                                            "--peng",
-                                            "100",
-                                            "--turn-seconds",
-                                            "3",
-                                            "--guard-seconds",
-                                            "60",
-                                            "--timeout-limit",
-                                            "0",
-                                            "--bot-delay",
-                                            "200",
-                                            "--gap",
-                                            "40",
-                                            "--first-ready-wait",
-                                            "0",
-                                            "--ready-delay",
-                                            "300",
-                                            "--hands",
-                                            "1",
-                                            "--scenario",
-                                            "items"};
+const std::vector<std::string> kItemHand = [] {
+    std::vector<std::string> args = kOneHand;
+    args.insert(args.end(), {"--scenario", "items"});
+    return args;
+}();
 const std::vector<std::string> kLongHand = {
     "--seed",          "200", "--peng",      "100", "--turn-seconds", "3",  "--guard-seconds",    "60",
     "--timeout-limit", "0",   "--bot-delay", "200", "--gap",          "40", "--first-ready-wait", "0"};
