@@ -58,9 +58,9 @@ SPEAKBOX = {
 
 def speakbox(view):
     """A bubble window's picture: a hard-edged bubble on one uniform key colour (the window's shape)."""
-    spec = SPEAKBOX[view]
-    w, h = spec["size"]
-    tail = spec["tail"]
+    box = SPEAKBOX[view]
+    w, h = box["size"]
+    tail = box["tail"]
     if tail == "bottom-left":
         body, poly = (2, 2, w - 4, 76), [(26, 70), (6, h - 3), (56, 72)]
     elif tail == "left":
@@ -69,7 +69,7 @@ def speakbox(view):
         body, poly = (4, 28, w - 4, h - 3), [(30, 36), (14, 3), (66, 32)]
     else:
         body, poly = (3, 12, 170, h - 6), [(160, 40), (w - 4, 56), (160, 68)]
-    lx0, ly0, lx1, ly1 = spec["label"]
+    lx0, ly0, lx1, ly1 = box["label"]
     assert body[0] <= lx0 - 4 and body[1] <= ly0 - 4 and body[2] >= lx1 + 4 and body[3] >= ly1 + 4, view
     # Drawn without smoothing: the window's region is cut by exact colour, so no edge pixel may blend into the key.
     inside = Image.new("L", (w, h), 0)

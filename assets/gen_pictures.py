@@ -157,9 +157,9 @@ def design_pictures():
     add(2002, "TableBackgroundSmall", (800, 600), "small-screen table surface Pic2, 800x600 layout",
         lambda: design.table_background(800, 600))
     for v in range(4):
-        spec = design.SPEAKBOX[v]
-        add(2010 + v, f"SpeakBox{v}", spec["size"],
-            f"bubble window imgSpeakBox({v}), tail {spec['tail']}, surround colour FF00FF",
+        bubble = design.SPEAKBOX[v]
+        add(2010 + v, f"SpeakBox{v}", bubble["size"],
+            f"bubble window imgSpeakBox({v}), tail {bubble['tail']}, surround colour FF00FF",
             lambda v=v: design.speakbox(v))
     add(2020, "SkinFrame", (46, 220), "frame picture Skin (690x3300 twips)", design.skin_frame)
     for k, state in enumerate(("normal", "hover", "pressed")):

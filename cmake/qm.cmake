@@ -21,6 +21,13 @@ function(qm_glob_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# What every test runs with: SDL's silent audio driver, and the leak reports of system libraries suppressed (the
+# same file scripts/test names, so that ctest alone runs as the script does). Pass as
+# `PROPERTIES ${QM_TEST_PROPERTIES}` to gtest_discover_tests.
+set(QM_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
+set(QM_TEST_PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy"
+    ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${QM_LSAN_SUPPRESSIONS}")
+
 # qm_add_gtest(NAME dir LIBS libs...) - one test executable from every .cpp in dir, registered with CTest.
 function(qm_add_gtest name dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -34,7 +41,7 @@ function(qm_add_gtest name dir)
   target_compile_definitions(${name} PRIVATE QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QM_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+                       PROPERTIES TIMEOUT 120 ${QM_TEST_PROPERTIES})
 endfunction()
 
 # qm_add_resources(<target> DIR <folder> [TYPE <type>] [DEPENDS <targets>...])

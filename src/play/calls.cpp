@@ -282,7 +282,7 @@ void Announce(Client& c, Integer op, int v, const CallTiles& tiles) {
         if (sound) PlayWave(c, c.sound.SoundFiles[SoundDiscard], false);
     });
     int word = -1;
-    std::string clip;
+    std::string_view clip;
     switch (op) {
     case OpChi:
         clip = "01";

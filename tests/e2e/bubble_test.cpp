@@ -7,38 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_fixture.h"
+#include "e2e/e2e_case.h"
 
 namespace e2e {
 namespace {
 
 // One hand of seed 200 (see e2e_test.cpp); the bot across (seat 2) says quick phrase 5 after its first discard.
-const std::vector<std::string> kPhraseHand = {"--seed",
-                                              "200",
-                                              "--max-draws",
-                                              "8",
-                                              "--peng",
-                                              "100",
-                                              "--turn-seconds",
-                                              "3",
-                                              "--guard-seconds",
-                                              "60",
-                                              "--timeout-limit",
-                                              "0",
-                                              "--bot-delay",
-                                              "200",
-                                              "--gap",
-                                              "40",
-                                              "--first-ready-wait",
-                                              "0",
-                                              "--ready-delay",
-                                              "300",
-                                              "--hands",
-                                              "1",
-                                              "--phrase",
-                                              "2:5"};
-
-constexpr const char* kCredential = "e2e-cred-7Q";
+const std::vector<std::string> kPhraseHand = [] {
+    std::vector<std::string> args = kOneHand;
+    args.insert(args.end(), {"--phrase", "2:5"});
+    return args;
+}();
 
 // The cream of the bubble's body, warmer than the tile faces and the call bubbles; never the felt or tile backs.
 bool IsBubbleFill(Rgb p) {
@@ -59,12 +38,10 @@ double OtherBubbleShare(const Shot& s) {
            s.Share(775, 215, 940, 255, IsBubbleFill);
 }
 
-TEST(E2eBubble, ABotsQuickPhraseShowsItsBubbleAtThatSeatThenGoes) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Bench b(std::string(info->test_suite_name()) + "." + info->name());
-    std::string why;
-    if (!b.StartDisplay(why)) GTEST_SKIP() << why;
-    b.SetEnv(std::string("QM_E2E_CREDENTIAL=") + kCredential);
+class E2eBubble : public E2eCase {};
+
+TEST_F(E2eBubble, ABotsQuickPhraseShowsItsBubbleAtThatSeatThenGoes) {
+    Bench& b = *bench;
     ASSERT_TRUE(b.StartTable(kPhraseHand));
     ASSERT_TRUE(b.StartHall({"--account", "alice", "--credential-env", "QM_E2E_CREDENTIAL"}));
     ASSERT_TRUE(b.WaitFor(b.TableLog(), "S>C Deal(1)", 20)) << b.Read(b.HallLog());
@@ -95,9 +72,6 @@ TEST(E2eBubble, ABotsQuickPhraseShowsItsBubbleAtThatSeatThenGoes) {
         20))
         << "the bubble stays";
     EXPECT_TRUE(b.HallProcessRunning()) << b.Read(b.ClientOutput());
-    const std::string out = b.Read(b.ClientOutput());
-    EXPECT_EQ(out.find("AddressSanitizer"), std::string::npos) << out;
-    EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
 }
 
 } // namespace

@@ -316,7 +316,7 @@ bool Bench::StartProxy(const std::string& user, const std::string& password, int
 bool Bench::StartHall(const std::vector<std::string>& args) {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    std::vector<std::string> argv = {QM_E2E_HALLSIM, "--client", QM_E2E_QMROX, "--port-file", (dir_ / "port").string(),
+    std::vector<std::string> argv = {QM_E2E_HALLSIM, "--client", client_, "--port-file", (dir_ / "port").string(),
                                      "--log", HallLog().string(), "--stdin", "--timeout", "80"};
     argv.insert(argv.end(), args.begin(), args.end());
     hall_ = Spawn(argv, ClientOutput(), fds[0], -1, true);
@@ -398,21 +398,6 @@ bool Bench::Click(int x, int y) {
 bool Bench::Key(const std::string& key, int x, int y) {
     // Without a window manager the keyboard follows the pointer.
     return RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "key", key}, 10);
-}
-
-void BenchTest::SetUp() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    bench = std::make_unique<Bench>(std::string(info->test_suite_name()) + "." + info->name());
-    std::string why;
-    if (!bench->StartDisplay(why)) GTEST_SKIP() << why;
-}
-
-void BenchTest::TearDown() {
-    if (!bench) return;
-    const std::string out = bench->Read(bench->ClientOutput());
-    EXPECT_EQ(out.find("AddressSanitizer"), std::string::npos) << out;
-    EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
-    bench.reset();
 }
 
 }  // namespace e2e

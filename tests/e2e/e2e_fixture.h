@@ -51,6 +51,10 @@ public:
     bool StartProxy(const std::string& user, const std::string& password, int& port);
     // hallsim, reading commands from a pipe (Hall()), starting qmrox against the table's port.
     bool StartHall(const std::vector<std::string>& args);
+    // The client program hallsim starts (the built qmrox unless set).
+    void SetClient(const std::filesystem::path& program) { client_ = program.string(); }
+    // Runs a program to its end (output into Dir()/tools.out); true when it exited 0 within `seconds`.
+    bool RunTool(const std::vector<std::string>& argv, double seconds);
     void Hall(const std::string& command);
     // NAME=VALUE for every process started after this call (credentials handed over out of the command line).
     void SetEnv(const std::string& nameValue) { extraEnv_.push_back(nameValue); }
@@ -94,7 +98,6 @@ private:
     pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& out, int stdinFd = -1,
                 int extraFd = -1, bool asUser = false);
     std::vector<std::string> Environment() const;
-    bool RunTool(const std::vector<std::string>& argv, double seconds);
     void Stop(pid_t& pid, double seconds);
 
     std::string name_;
@@ -102,6 +105,7 @@ private:
     std::filesystem::path runtimeDir_;
     std::filesystem::path windowDir_;
     std::string display_;
+    std::string client_ = QM_E2E_QMROX;
     pid_t xvfb_ = -1, table_ = -1, hall_ = -1, proxy_ = -1;
     int hallIn_ = -1;
     int hallExit_ = -1;
@@ -112,11 +116,4 @@ private:
 
 // A test on a bench of its own, named after the test; skipped when no X server can be had. Afterwards the client's
 // output must hold no sanitizer report.
-class BenchTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    std::unique_ptr<Bench> bench;
-};
-
 }  // namespace e2e

@@ -7,27 +7,15 @@
 #include <memory>
 #include <sstream>
 
-#include "e2e/e2e_fixture.h"
+#include "e2e/e2e_case.h"
 
 namespace e2e {
 namespace {
 
-// Seed 200 with at most eight draws: the client (seat 0, the dealer) discards twice by its time-out move, two bots
-// take a peng, and a bot wins on the client's second discard. The client counts its countdown in scheduler ticks,
-// which a loaded machine stretches to many real seconds: the server's own guard for a silent client waits a
-// minute so that it never moves first in the client's place.
-const std::vector<std::string> kOneHand = {"--seed", "200", "--max-draws", "8", "--peng", "100", "--turn-seconds", "3",
-                                           "--guard-seconds", "60", "--timeout-limit", "0", "--bot-delay", "200",
-                                           "--gap", "40", "--first-ready-wait", "0", "--ready-delay", "300",
-                                           "--hands", "1"};
 // The same table, but the hand goes on long enough for the hall to interrupt it.
 const std::vector<std::string> kLongHand = {"--seed", "200", "--peng", "100", "--turn-seconds", "3",
                                             "--guard-seconds", "60", "--timeout-limit", "0", "--bot-delay", "200",
                                             "--gap", "40", "--first-ready-wait", "0"};
-
-constexpr const char* kCredential = "e2e-cred-7Q";
-constexpr const char* kProxyUser = "qmuser";
-constexpr const char* kProxyPassword = "e2e-proxy-pw-3K";
 
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -80,38 +68,8 @@ double SheetColumnShare(const Shot& s) { return s.Share(345, 450, 500, 615, IsTi
 // below them are as green as the felt.
 double WatchedHandShare(const Shot& s) { return s.Share(370, 588, 650, 596, IsTileFace); }
 
-class E2e : public BenchTest {
+class E2e : public E2eCase {
 protected:
-    void SetUp() override {
-        BenchTest::SetUp();
-        if (IsSkipped()) return;
-        bench->SetEnv(std::string("QM_E2E_CREDENTIAL=") + kCredential);
-        bench->SetEnv(std::string("QM_E2E_PROXY_PASSWORD=") + kProxyPassword);
-    }
-
-    void TearDown() override {
-        if (!bench) return;
-        for (const auto& file : {bench->TableLog(), bench->HallLog(), bench->ClientOutput()}) {
-            const std::string text = bench->Read(file);
-            EXPECT_EQ(text.find(kCredential), std::string::npos) << file << " shows the credential";
-            EXPECT_EQ(text.find(kProxyPassword), std::string::npos) << file << " shows the proxy password";
-        }
-        BenchTest::TearDown();
-    }
-
-    std::vector<std::string> HallArgs(bool proxy = false) {
-        std::vector<std::string> a = {"--account", "alice", "--credential-env", "QM_E2E_CREDENTIAL"};
-        if (proxy) {
-            for (const std::string& x : {std::string("--proxy-type"), std::string("5"), std::string("--proxy-host"),
-                                         std::string("127.0.0.1"), std::string("--proxy-port"),
-                                         std::to_string(proxyPort), std::string("--proxy-user"),
-                                         std::string(kProxyUser), std::string("--proxy-password-env"),
-                                         std::string("QM_E2E_PROXY_PASSWORD")})
-                a.push_back(x);
-        }
-        return a;
-    }
-
     // Login to the settlement sheet: the checks a whole hand shares with and without the proxy.
     void PlayToTheSheet() {
         Bench& b = *bench;
@@ -171,8 +129,6 @@ protected:
         EXPECT_EQ(ready.rfind("00 00 00 10 00 00 01 00  00 00 00 00 00 00 00 01", 0), 0u) << ready;
         EXPECT_TRUE(b.HallProcessRunning()) << b.Read(b.HallLog());
     }
-
-    int proxyPort = 0;
 };
 
 TEST_F(E2e, WholeHandFromLoginToTheSheetAndTheNextReady) {
@@ -185,9 +141,8 @@ TEST_F(E2e, WholeHandFromLoginToTheSheetAndTheNextReady) {
 
 TEST_F(E2e, SameHandThroughSocks5WithUserAndPassword) {
     ASSERT_TRUE(bench->StartTable(kOneHand));
-    if (!bench->StartProxy(kProxyUser, kProxyPassword, proxyPort)) {
-        GTEST_SKIP() << "microsocks is not installed or did not start";
-    }
+    if (!bench->HaveTool("microsocks")) QM_MISSING_TOOL("microsocks is not installed (scripts/setup installs it)");
+    ASSERT_TRUE(bench->StartProxy(kProxyUser, kProxyPassword, proxyPort)) << "microsocks did not start";
     ASSERT_TRUE(bench->StartHall(HallArgs(true)));
     PlayToTheSheet();
     if (HasFatalFailure()) return;
@@ -311,7 +266,7 @@ double StampOf(const std::string& log, const std::string& what) {
 // and the sheet's close box is at its top right corner.
 TEST_F(E2e, ReadyButtonOnTheSheetAfterTheOthersAreReady) {
     Bench& b = *bench;
-    if (!b.HaveTool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    if (!b.HaveTool("xdotool")) QM_MISSING_TOOL("xdotool is not installed (scripts/setup installs it)");
     ASSERT_TRUE(b.StartTable(kOneHand));
     ASSERT_TRUE(b.StartHall(HallArgs()));
     ASSERT_TRUE(b.WaitFor(b.TableLog(), "S>C Settlement(17)", 60, 4)) << "the hand did not end";

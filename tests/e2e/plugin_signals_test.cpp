@@ -9,40 +9,19 @@
 #include <memory>
 #include <thread>
 
-#include "e2e/e2e_fixture.h"
+#include "e2e/e2e_case.h"
 
 namespace e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kCredential = "e2e-cred-9P";
-
 // Seed 200, as the whole-hand test: a bot wins on the client's second discard.
-const std::vector<std::string> kItemHand = {"--seed",
-                                            "200",
-                                            "--max-draws",
-                                            "8",
-                                            "--peng",
-                                            "100",
-                                            "--turn-seconds",
-                                            "3",
-                                            "--guard-seconds",
-                                            "60",
-                                            "--timeout-limit",
-                                            "0",
-                                            "--bot-delay",
-                                            "200",
-                                            "--gap",
-                                            "40",
-                                            "--first-ready-wait",
-                                            "0",
-                                            "--ready-delay",
-                                            "300",
-                                            "--hands",
-                                            "1",
-                                            "--scenario",
-                                            "items"};
+const std::vector<std::string> kItemHand = [] {
+    std::vector<std::string> args = kOneHand;
+    args.insert(args.end(), {"--scenario", "items"});
+    return args;
+}();
 const std::vector<std::string> kLongHand = {
     "--seed",          "200", "--peng",      "100", "--turn-seconds", "3",  "--guard-seconds",    "60",
     "--timeout-limit", "0",   "--bot-delay", "200", "--gap",          "40", "--first-ready-wait", "0"};
@@ -73,22 +52,8 @@ double NoItemLineInk(const Shot& s) {
     return s.Share(715, 455, 885, 495, IsInk);
 }
 
-class PluginAndSignals : public ::testing::Test {
+class PluginAndSignals : public E2eCase {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        bench = std::make_unique<Bench>(std::string(info->test_suite_name()) + "." + info->name());
-        std::string why;
-        if (!bench->StartDisplay(why)) GTEST_SKIP() << why;
-        bench->SetEnv(std::string("QM_E2E_CREDENTIAL=") + kCredential);
-    }
-    void TearDown() override {
-        if (!bench) return;
-        const std::string out = bench->Read(bench->ClientOutput());
-        EXPECT_EQ(out.find("AddressSanitizer"), std::string::npos) << out;
-        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
-        bench.reset();
-    }
     std::vector<std::string> HallArgs(bool items) {
         std::vector<std::string> a = {"--account", "alice", "--credential-env", "QM_E2E_CREDENTIAL"};
         if (items) a.insert(a.end(), {"--prop-allowed", "1"});
@@ -104,8 +69,6 @@ protected:
         }
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
-
-    std::unique_ptr<Bench> bench;
 };
 
 TEST_F(PluginAndSignals, ANormalUserPlaysAnItemHandThroughTheChestRoundToTheSheet) {

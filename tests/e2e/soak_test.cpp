@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_fixture.h"
+#include "e2e/e2e_case.h"
 
 namespace e2e {
 namespace {
 
-constexpr const char* kCredential = "e2e-soak-cred-5T";
 constexpr int kSoakSeconds = 20;
 
 // The seconds stamp "[    24.133]" of every log line holding `what`, from the line holding `from` on.
@@ -32,13 +31,7 @@ std::vector<double> Stamps(const std::string& log, const std::string& what, cons
     return out;
 }
 
-class Soak : public BenchTest {
-protected:
-    void SetUp() override {
-        BenchTest::SetUp();
-        if (!IsSkipped()) bench->SetEnv(std::string("QM_E2E_CREDENTIAL=") + kCredential);
-    }
-};
+class Soak : public E2eCase {};
 
 TEST_F(Soak, MutatedPacketsThenAValidHandToTheSheet) {
     Bench& b = *bench;

@@ -9,6 +9,7 @@
 #include "link/proxy.h"
 #include "link/socks5.h"
 #include "link_fixture.h"
+#include "missing_tool.h"
 #include "port_owner.h"
 
 namespace qm::test {
@@ -218,19 +219,19 @@ protected:
 };
 
 TEST_F(MicrosocksTest, WithoutUserAndPassword) {
-    if (!Installed()) GTEST_SKIP() << "microsocks is not installed";
+    if (!Installed()) QM_MISSING_TOOL("microsocks is not installed (scripts/setup installs it)");
     ASSERT_TRUE(StartMicrosocks(false)) << "microsocks did not start";
     LogsInThroughTheProxy();
 }
 
 TEST_F(MicrosocksTest, WithUserAndPassword) {
-    if (!Installed()) GTEST_SKIP() << "microsocks is not installed";
+    if (!Installed()) QM_MISSING_TOOL("microsocks is not installed (scripts/setup installs it)");
     ASSERT_TRUE(StartMicrosocks(true)) << "microsocks did not start";
     LogsInThroughTheProxy();
 }
 
 TEST_F(MicrosocksTest, WrongPasswordIsRefused) {
-    if (!Installed()) GTEST_SKIP() << "microsocks is not installed";
+    if (!Installed()) QM_MISSING_TOOL("microsocks is not installed (scripts/setup installs it)");
     ASSERT_TRUE(StartMicrosocks(true)) << "microsocks did not start";
     c.link.ProxyPassword = "wrong";
     ProxyConnect(c);

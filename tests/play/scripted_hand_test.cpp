@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,24 +42,50 @@ protected:
         Sent();
         Check(step);
     }
-    void Draw(Byte seat, Integer own = 0) { Dispatch(CmdDraw, seat, {0, 0, 0, static_cast<std::uint16_t>(own)}); }
-    void Discard(Byte seat, Integer tile, bool fromInside = false) {
+    static int ViewOf(Byte seat) { return seat == kOwn ? 0 : seat == kLeft ? 1 : seat == kTop ? 2 : 3; }
+    int Hand(Byte seat) const { return c.table.SeatView[ViewOf(seat)].ConcealedCount; }
+    int Melded(Byte seat) const { return c.table.SeatView[ViewOf(seat)].MeldEnd; }
+
+    // Each command is checked for its effect on the table: a command that was refused would leave it unchanged.
+    void Draw(Byte seat, Integer own = 0) {
+        const int before = Hand(seat);
+        Dispatch(CmdDraw, seat, {0, 0, 0, static_cast<std::uint16_t>(own)});
+        EXPECT_EQ(Hand(seat), before + 1) << step << ": the draw";
+        if (seat == kOwn) {
+            const std::vector<Integer> hand = Run(0);
+            EXPECT_NE(std::find(hand.begin(), hand.end(), own), hand.end()) << step << ": the own draw";
+        }
+    }
+    void Discard(Byte seat, Integer tile, bool fromInside = false, int handBefore = -1) {
+        const int before = handBefore >= 0 ? handBefore : Hand(seat);
         Dispatch(CmdDiscard, seat,
                  {0, static_cast<std::uint16_t>(fromInside ? 1 : 0), 0, static_cast<std::uint16_t>(tile)});
+        EXPECT_EQ(c.table.LastTile, tile) << step << ": the discard";
+        EXPECT_EQ(Hand(seat), before - 1) << step << ": the discard";
     }
-    void Operation(Byte seat, Integer op, std::array<Integer, 3> t) {
+    // A claim: the hand gives up `fromHand` tiles and, but for an added kong (laid onto its peng), the meld row
+    // grows by a meld.
+    void Operation(Byte seat, Integer op, std::array<Integer, 3> t, int fromHand) {
+        const int hand = Hand(seat), melded = Melded(seat);
         Dispatch(CmdOperation, seat,
                  {static_cast<std::uint16_t>(op), static_cast<std::uint16_t>(t[0]), static_cast<std::uint16_t>(t[1]),
                   static_cast<std::uint16_t>(t[2])});
+        EXPECT_EQ(Hand(seat), hand - fromHand) << step << ": the claim";
+        if (op == OpAddedKong) {
+            EXPECT_EQ(Melded(seat), melded) << step << ": the meld";
+        } else {
+            EXPECT_GT(Melded(seat), melded) << step << ": the meld";
+        }
     }
     // The own turn runs out: the move discards the last concealed tile; the server echoes it.
     void OwnTimesOut() {
         c.link.OpSent = 0;
         const SeatViewRec& sv = c.table.SeatView[0];
         const Integer tile = sv.Slot[sv.FirstConcealed + sv.ConcealedCount - 1].TileCode;
+        const int before = sv.ConcealedCount;
         TimeoutDefaultAction(c);
         Check(step + " (time-out)");
-        Discard(kOwn, tile);
+        Discard(kOwn, tile, false, before);
     }
     void Reveal(Byte seat, const std::vector<Integer>& codes) {
         std::size_t i = 0;
@@ -121,21 +148,21 @@ TEST_F(ScriptedHandTest, AWholeHandKeepsTheTableConsistentAfterEveryStep) {
     Draw(kRight);
     Discard(kRight, 0x44, true);
     step = "top seat chi";
-    Operation(kTop, OpChi, {0x43, 0x44, 0x45});
-    Discard(kTop, 0x19);
+    Operation(kTop, OpChi, {0x43, 0x44, 0x45}, 2);
+    Discard(kTop, 0x16);
     step = "left seat";
     Draw(kLeft);
     Discard(kLeft, 0x43);
     step = "own peng";
     SendPeng(c, 0x43);
-    Operation(kOwn, OpPeng, {0x43, 0x43, 0x43});
+    Operation(kOwn, OpPeng, {0x43, 0x43, 0x43}, 2);
     EXPECT_EQ(c.table.SeatView[0].ConcealedCount, 11);
     OwnTimesOut();
     step = "right seat";
     Draw(kRight);
     Discard(kRight, 0x27);
     step = "top seat exposed kong";
-    Operation(kTop, OpKong, {0x27, 0x27, 0x27});
+    Operation(kTop, OpKong, {0x27, 0x27, 0x27}, 3);
     Draw(kTop);
     Discard(kTop, 0x28);
     step = "left seat";
@@ -145,7 +172,7 @@ TEST_F(ScriptedHandTest, AWholeHandKeepsTheTableConsistentAfterEveryStep) {
     Draw(kOwn, 0x43);
     c.table.MyKongArg[0] = c.table.SeatView[0].FirstConcealed;
     SendConcealedKong(c, c.table.MyKongArg[0]);
-    Operation(kOwn, OpConcealedKong, {0x81, 0x81, 0x81});
+    Operation(kOwn, OpConcealedKong, {0x81, 0x81, 0x81}, 4);
     Draw(kOwn, 0x24);
     step = "own added kong";
     {
@@ -157,12 +184,12 @@ TEST_F(ScriptedHandTest, AWholeHandKeepsTheTableConsistentAfterEveryStep) {
         c.table.MyKongArg[0] = static_cast<Integer>(slot);
         SendAddKong(c, static_cast<Integer>(slot));
     }
-    Operation(kOwn, OpAddedKong, {0, 0, 0x43});
+    Operation(kOwn, OpAddedKong, {0, 0, 0x43}, 1);
     Draw(kOwn, 0x25);
     EXPECT_EQ(c.table.KongDraws, 3);
     OwnTimesOut();
     step = "left seat wins on the own discard";
-    Operation(kLeft, OpHu, {0, 0, 0});
+    Dispatch(CmdOperation, kLeft, {static_cast<std::uint16_t>(OpHu), 0, 0, 0});
     EXPECT_EQ(c.table.Winner, 1);
 
     step = "reveals";

@@ -180,13 +180,15 @@ TEST(AssetsTest, TileFacesShowTheirSuitColourAndBacksAreNoFaces) {
     }
     // No two faces of a set are the same picture.
     for (int set = 0; set <= 4; ++set) {
-        std::set<std::vector<std::uint8_t>> seen;
+        // Pixels as strings: g++ 12 at -O3 misreads the bounds of comparing vectors of bytes.
+        std::set<std::string> seen;
         for (int entry = 0; entry < 36; ++entry) {
             if (entry == 7 || entry == 8) continue;
             const plat::Picture p = Gif(201 + 36 * set + entry);
-            std::vector<std::uint8_t> bytes;
+            std::string bytes;
             for (const auto& px : p.Data()->pixels)
-                bytes.insert(bytes.end(), {px.r, px.g, px.b, px.a});
+                bytes += {static_cast<char>(px.r), static_cast<char>(px.g), static_cast<char>(px.b),
+                          static_cast<char>(px.a)};
             EXPECT_TRUE(seen.insert(bytes).second) << "set " << set << " entry " << entry;
         }
     }

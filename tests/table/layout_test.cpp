@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_probe.h"
 #include "table/dice.h"
 #include "table/resets.h"
 #include "table/table_fixture.h"
@@ -379,6 +380,23 @@ TEST_P(RenderTest, DrawsTheTableOfANewHand) {
     const plat::Frame& frame = f.ComposedFrame();
     EXPECT_EQ(frame.Width(), Small() ? 800 : 1024);
     EXPECT_EQ(frame.Height(), Small() ? 600 : 768);
+    // What the player sees: both dice, the indicator and its two neighbours whole, and the wall of 136 tiles, every
+    // tile drawn at least in part and the top tile of each stack of two (half of them) mostly in view.
+    for (int i = 0; i <= 1; ++i)
+        EXPECT_GT(qmtest::ShownShare(frame, f.imgsezi[i]), 0.99) << "die " << i;
+    EXPECT_GT(qmtest::ShownShare(frame, f.QVP_Image), 0.99) << "the indicator";
+    for (int i = 0; i <= 1; ++i)
+        EXPECT_GT(qmtest::ShownShare(frame, f.QV_Image[i]), 0.99) << "beside the indicator " << i;
+    int wall = 0, inView = 0;
+    for (int i = f.MJ_Image.LBound(); i <= f.MJ_Image.UBound(); ++i) {
+        if (!f.MJ_Image.Exists(i) || !f.MJ_Image[i].EffectivelyVisible()) continue;
+        ++wall;
+        const double shown = qmtest::ShownShare(frame, f.MJ_Image[i]);
+        EXPECT_GT(shown, 0) << "wall tile " << i << " is hidden";
+        if (shown >= 0.4) ++inView;
+    }
+    EXPECT_EQ(wall, 136);
+    EXPECT_GE(inView, wall / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScales, RenderTest, ::testing::Values(1.0f, kSmall),

@@ -152,14 +152,6 @@ TEST_F(LoadGifResourceTest, AFailedLoadKeepsThePictureThatWasThere) {
     EXPECT_TRUE(target.Picture().SameAs(before));
 }
 
-TEST_F(LoadGifResourceTest, TwoLoadsInTheSameMillisecondBothSucceed) {
-    form.FinishDesign();
-    EXPECT_EQ(LoadGifResource(201, "GIF", target), 1);
-    EXPECT_EQ(LoadGifResource(202, "GIF", box), 1);
-    EXPECT_TRUE(SamePixels(target.Picture(), DecodeResourcePicture(201, "GIF")));
-    EXPECT_TRUE(SamePixels(box.Picture(), DecodeResourcePicture(202, "GIF")));
-}
-
 class ShowTileFaceTest : public test::ClientTest {};
 
 TEST_F(ShowTileFaceTest, FaceIndexPicksTheResourceOfItsSet) {

@@ -36,7 +36,7 @@ protected:
             sv.WildKongsAside = 1;
             sv.HandLeft = sv.HandTop = sv.PoolLeft = sv.PoolTop = sv.PoolRowLeft = sv.PoolColTop = 3;
             L.Subtotal[v] = 5;
-            L.RoundScore[v] = 2.5;
+            L.RoundScore[v] = 3;
             L.SeatScore(v, 16) = 9;
             L.SeatScore(v, 15) = 8;
             L.SeatNames[v] = "n";

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "frame_probe.h"
 #include "platform/ui/compositor.h"
 #include "watch/watch_fixture.h"
 
@@ -48,6 +51,36 @@ TEST_F(WatchTest, AWatchedTableInMidPlayRendersAndRoutesThroughTheDispatchersCal
     WatchShowDiscard(c, SeatOfView(3), 0x87, c.table.LastTileImage);
     Call(0, OpChi, 0x85, 0x86, 0x87);
     EXPECT_EQ(c.table.SeatView[0].MeldEnd, 9);
+
+    // What the watcher sees: the watched hand standing face up, each tile whole and with its own face; every tile
+    // of the melds (the chi, the concealed kong, the left seat's peng) and of the other hands at least partly in
+    // view, as their neighbours overlap them.
+    const plat::Frame& frame = f.ComposedFrame();
+    const SeatViewRec& own = c.table.SeatView[0];
+    ASSERT_EQ(own.ConcealedCount, 7);
+    for (int k = own.FirstConcealed; k < own.FirstConcealed + own.ConcealedCount; ++k) {
+        const plat::Image& im = f.MJ_Image[own.Slot[k].ImageIndex];
+        EXPECT_TRUE(SamePicture(im.Picture(), TileResourceBase + PictureIndex(4, own.Slot[k].TileCode))) << k;
+        EXPECT_GT(qmtest::ShownShare(frame, im), 0.99) << "hand slot " << k;
+    }
+    std::vector<Integer> meldTiles[4];
+    for (int v = 0; v <= 3; ++v) {
+        const SeatViewRec& sv = c.table.SeatView[v];
+        for (int k = 0; k < sv.FirstConcealed + sv.ConcealedCount && k <= 17; ++k) {
+            const Integer image = sv.Slot[k].ImageIndex;
+            if (image < 0) continue;
+            const double shown = qmtest::ShownShare(frame, f.MJ_Image[image]);
+            EXPECT_GT(shown, 0.2) << "view " << v << " slot " << k;
+            if (k < sv.MeldEnd && sv.Slot[k].TileCode != 0 && shown > 0.2) meldTiles[v].push_back(sv.Slot[k].TileCode);
+        }
+    }
+    auto count = [](const std::vector<Integer>& tiles, Integer code) {
+        return std::count(tiles.begin(), tiles.end(), code);
+    };
+    EXPECT_EQ(count(meldTiles[0], 0x47), 3) << "the concealed kong";
+    for (Integer code : {0x85, 0x86, 0x87})
+        EXPECT_EQ(count(meldTiles[0], code), 1) << "the chi";
+    EXPECT_EQ(count(meldTiles[1], 0x88), 3) << "the left seat's peng";
 
     if (const char* path = std::getenv("QM_WATCH_PNG")) {
         EXPECT_TRUE(plat::SaveFramePng(f, path));

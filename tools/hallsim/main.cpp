@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -83,6 +84,7 @@ private:
     void Do(const std::string& cmd);
     void ReadStdin();
     bool StartClient();
+    void ReportSharedFolders();
     bool ReadPortFile();
 
     plat::RealClock clock_;
@@ -275,6 +277,7 @@ bool HallSim::StartClient() {
         std::fprintf(stderr, "hallsim: %s\n", error.c_str());
         return false;
     }
+    ReportSharedFolders();
     Log("starting " + clientPath_ + " " + hallsim::MaskedLaunchLine(launch_));
     std::vector<char*> argv = {clientPath_.data(), line.data(), nullptr};
     int rc = posix_spawnp(&child_, clientPath_.c_str(), nullptr, nullptr, argv.data(), environ);
@@ -287,6 +290,25 @@ bool HallSim::StartClient() {
     }
     Log("client started, pid " + std::to_string(child_));
     return true;
+}
+
+// The hall keeps the sounds in its shared folders beside the game's program folder; the client only reads them.
+void HallSim::ReportSharedFolders() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = fs::canonical(clientPath_, ec);
+    if (ec) return;
+    const fs::path common = program.parent_path().parent_path() / "common";
+    std::string line = "shared folders " + common.string() + ":";
+    bool any = false;
+    for (const char* folder : {"music", "varrow"}) {
+        std::size_t files = 0;
+        for (const auto& e : fs::directory_iterator(common / folder, ec))
+            if (e.path().extension() == ".wav") ++files;
+        any = any || files > 0;
+        line += " " + std::string(folder) + " " + std::to_string(files) + " sounds";
+    }
+    Log(any ? line : line + " (the table plays without sound)");
 }
 
 void HallSim::Do(const std::string& cmd) {

@@ -66,7 +66,8 @@ public:
 };
 
 // SDL2_mixer on the default audio driver (SDL_AUDIODRIVER=dummy works too). With a loop, the audio device is
-// closed while nothing plays and opened again by the next buffer or play; without one it stays open.
+// closed while nothing plays and opened again by the next buffer or play; without one it stays open. With
+// QM_SOUND_TRACE=1 it says on standard error which files it opened, could not open and played.
 std::unique_ptr<SoundSystem> MakeMixerSoundSystem(Loop* loop = nullptr);
 
 // Tests: every call is appended to the log as one line, e.g. "Play 1 looping" or "SetVolume 1 -3000".

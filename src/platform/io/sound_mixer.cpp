@@ -186,7 +186,7 @@ private:
 } // namespace
 
 std::unique_ptr<SoundSystem> MakeMixerSoundSystem(Loop* loop) {
-    return std::make_unique<MixerSystem>(loop);
+    return sound_detail::TracedIfAsked(std::make_unique<MixerSystem>(loop));
 }
 
 } // namespace plat

@@ -12,12 +12,6 @@
 #include "platform/core/text.h"
 #include "platform/ui/font_engine.h"
 
-// Fontconfig (parsing its configuration) and D-Bus (which SDL's X11 video starts) lose a little memory of their
-// own once per process; a weak default so that a program or test with its own list keeps that one.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
-
 namespace plat {
 
 namespace {

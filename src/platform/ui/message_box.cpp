@@ -26,12 +26,12 @@ int FirstAnswer(int buttons) {
     }
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
     const char* caption;
     int answer;
 };
 
-std::vector<ButtonSpec> ButtonsOf(int buttons) {
+std::vector<ButtonChoice> ButtonsOf(int buttons) {
     switch (buttons & 7) {
     case vbOKCancel:
         return {{"确定", vbOK}, {"取消", vbCancel}};
@@ -53,9 +53,9 @@ public:
         for (const auto& l : lines)
             textW = std::max(textW, MeasureText(font, l).width);
         const int textH = std::max<int>(1, static_cast<int>(lines.size())) * LineHeight(font);
-        const auto specs = ButtonsOf(buttons);
+        const auto choices = ButtonsOf(buttons);
         const int buttonW = 75, buttonH = 23, gap = 8;
-        const int buttonsW = static_cast<int>(specs.size()) * buttonW + (static_cast<int>(specs.size()) - 1) * gap;
+        const int buttonsW = static_cast<int>(choices.size()) * buttonW + (static_cast<int>(choices.size()) - 1) * gap;
         const int w = std::max(textW + 48, buttonsW + 48), h = textH + 24 + buttonH + 32;
         SetScaleMode(ScaleMode::Pixels);
         SetCaption(std::string(title));
@@ -67,7 +67,7 @@ public:
         text_.SetCaption(std::string(prompt));
         text_.Move(24, 20, float(w - 48), float(textH));
         int x = (w - buttonsW) / 2;
-        for (const auto& s : specs) {
+        for (const auto& s : choices) {
             auto b = std::make_unique<CommandButton>(*this, "cmd", static_cast<int>(buttons_.size()));
             b->SetCaption(s.caption);
             b->SetFont(font);
@@ -77,7 +77,7 @@ public:
             buttons_.push_back(std::move(b));
             x += buttonW + gap;
         }
-        KeyPreviewAnswers(specs);
+        KeyPreviewAnswers(choices);
         FinishDesign();
     }
     int Answer() const { return answer_; }
@@ -86,10 +86,10 @@ public:
     }
 
 private:
-    void KeyPreviewAnswers(const std::vector<ButtonSpec>& specs) {
+    void KeyPreviewAnswers(const std::vector<ButtonChoice>& choices) {
         SetKeyPreview(true);
-        const int first = specs.front().answer;
-        const int escape = specs.size() > 1 ? specs.back().answer : first;
+        const int first = choices.front().answer;
+        const int escape = choices.size() > 1 ? choices.back().answer : first;
         OnKeyDown = [this, escape](int& key, int) {
             if (key == vbKeyEscape) {
                 answer_ = escape;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,13 +174,26 @@ TEST_F(FormTest, MessagePostedBeforeUnloadDoesNotReachTheNextWindow) {
 }
 
 TEST_F(FormTest, MessagePostedByADestroyedFormIsDropped) {
-    {
-        EventForm f(desktop);
-        f.Show();
-        f.PostMessage(plat::win::WM_USER, 0, 0);
-    }
-    loop.Pump(); // must not touch the destroyed form (ASan would report it)
-    SUCCEED();
+    // The next form is built in the same storage, so it has the address of the destroyed one: a message that
+    // found its form by address would reach it.
+    std::optional<EventForm> slot;
+    slot.emplace(desktop);
+    slot->Show();
+    ASSERT_TRUE(slot->PostMessage(plat::win::WM_USER, 7, 0));
+    slot.reset();
+    slot.emplace(desktop);
+    slot->Show();
+    std::vector<long> got;
+    slot->SetWindowProc([&](unsigned msg, long wParam, long) -> long {
+        if (msg == plat::win::WM_USER) got.push_back(wParam);
+        return 0;
+    });
+    loop.Pump();
+    EXPECT_TRUE(got.empty());
+    // The new form's own messages still arrive.
+    ASSERT_TRUE(slot->PostMessage(plat::win::WM_USER, 8, 0));
+    loop.Pump();
+    EXPECT_EQ(got, std::vector<long>{8});
 }
 
 TEST_F(FormTest, BeginWindowDragGoesToTheBackendAndEatsTheClick) {

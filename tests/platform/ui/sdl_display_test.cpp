@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "missing_tool.h"
 #include "showcase_form.h"
 #include "ui_fixture.h"
 
@@ -235,7 +236,7 @@ private:
 
 TEST(SdlXvfbTest, RealWindowScreenshotShowsTheForm) {
     if (RunBounded({"sh", "-c", "command -v Xvfb >/dev/null && command -v import >/dev/null"}, 5000) != 0)
-        GTEST_SKIP() << "Xvfb or ImageMagick import is missing; install xvfb and imagemagick to run this test";
+        QM_MISSING_TOOL("Xvfb or ImageMagick import is missing; install xvfb and imagemagick to run this test");
     Xvfb x;
     std::string why;
     ASSERT_TRUE(x.Start(why)) << why;
