@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "e2e/e2e_fixture.h"
+#include "e2e/e2e_case.h"
 
 namespace e2e {
 namespace {
@@ -74,15 +74,14 @@ double SecondsSince(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-TEST(E2eSilentProxy, HallToldWithinTheAnswerLimit) {
-    Bench b("E2eSilentProxy.HallToldWithinTheAnswerLimit");
-    std::string why;
-    if (!b.StartDisplay(why)) GTEST_SKIP() << why;
+class E2eSilentProxy : public E2eCase {};
+
+TEST_F(E2eSilentProxy, HallToldWithinTheAnswerLimit) {
+    Bench& b = *bench;
     SilentProxy proxy;
     ASSERT_GT(proxy.Port(), 0) << "no listener";
     // hallsim takes the game server's port from this file; nothing listens there, and nothing gets that far.
     std::ofstream(b.Dir() / "port") << 9 << "\n";
-    b.SetEnv("QM_E2E_CREDENTIAL=e2e-cred-silent");
     ASSERT_TRUE(b.StartHall({"--account", "alice", "--credential-env", "QM_E2E_CREDENTIAL", "--proxy-type", "5",
                              "--proxy-host", "127.0.0.1", "--proxy-port", std::to_string(proxy.Port())}));
 
