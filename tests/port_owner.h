@@ -29,17 +29,18 @@ inline bool ListensOn(pid_t pid, int port) {
     if (sockets.empty()) return false;
     std::ifstream tcp(proc / "net" / "tcp");
     std::string line;
-    std::getline(tcp, line);  // the heading
+    std::getline(tcp, line); // the heading
     while (std::getline(tcp, line)) {
         // sl local rem st tx:rx tr:when retrnsmt uid timeout inode
         std::istringstream ss(line);
         std::string sl, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-        if (!(ss >> sl >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode)) continue;
+        if (!(ss >> sl >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode))
+            continue;
         const std::size_t colon = local.find(':');
-        if (colon == std::string::npos || state != "0A") continue;  // 0A: listening
+        if (colon == std::string::npos || state != "0A") continue; // 0A: listening
         if (std::stoi(local.substr(colon + 1), nullptr, 16) == port && sockets.count(inode)) return true;
     }
     return false;
 }
 
-}  // namespace qmtest
+} // namespace qmtest

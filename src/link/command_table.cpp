@@ -1,5 +1,7 @@
 #include "link/command_table.h"
 
+#include "client/client.h"
+#include "link/countdown.h"
 #include "link/dispatcher.h"
 #include "link/hand_commands.h"
 #include "link/play_commands.h"
@@ -8,8 +10,6 @@
 #include "link/result_commands.h"
 #include "link/session_commands.h"
 #include "link/table_commands.h"
-#include "client/client.h"
-#include "link/countdown.h"
 #include "platform/ui/message_box.h"
 #include "settle/prop_bridge.h"
 #include "settle/prop_chest.h"
@@ -28,7 +28,6 @@
 namespace qm {
 
 namespace {
-
 
 void ItemRelay(Client& c, CommandRecord&) {
     if (PropActive(c)) PropRecMsg(c, c.link.RecvPacket);
@@ -51,19 +50,19 @@ CommandTable MakeCommandTable() {
     CommandTable t{};
     // Commands the client interprets; the folders' Install*/Register* calls below give them their handlers and
     // checks. One left without a handler is read for its side effects in the receive step only.
-    t[1] = Handled();                // deal
-    t[2] = Handled();                // discard
-    t[3] = Handled();                // seat name (collected by the receive step); the fourth assigns the seats
-    t[4] = Handled();                // new hand
-    t[5] = Handled();                // draw
-    t[6] = Handled();                // prompt
-    t[7] = Handled();                // operation
-    t[9] = Handled();                // hand result
-    t[14] = Handled();                         // wild tiles
-    t[15] = Handled();               // reveal hand
-    t[16] = Handled();               // table state
-    t[17] = Handled();               // settlement
-    t[18] = Handled();               // login result
+    t[1] = Handled();  // deal
+    t[2] = Handled();  // discard
+    t[3] = Handled();  // seat name (collected by the receive step); the fourth assigns the seats
+    t[4] = Handled();  // new hand
+    t[5] = Handled();  // draw
+    t[6] = Handled();  // prompt
+    t[7] = Handled();  // operation
+    t[9] = Handled();  // hand result
+    t[14] = Handled(); // wild tiles
+    t[15] = Handled(); // reveal hand
+    t[16] = Handled(); // table state
+    t[17] = Handled(); // settlement
+    t[18] = Handled(); // login result
     t[19] = Handled(ChatShown);
     t[20] = Handled(); // user information
     t[21] = Handled(); // user left

@@ -1,8 +1,8 @@
 #include "link/command_util.h"
 
+#include "client/client.h"
 #include "platform/core/text.h"
 #include "table/sound.h"
-#include "client/client.h"
 
 namespace qm {
 

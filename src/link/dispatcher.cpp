@@ -1,8 +1,8 @@
 #include "link/dispatcher.h"
 
-#include "platform/core/runtime_error.h"
 #include "client/client.h"
 #include "link/countdown.h"
+#include "platform/core/runtime_error.h"
 #include "platform/ui/message_box.h"
 #include "settle/prop_bridge.h"
 #include "settle/prop_chest.h"
@@ -21,7 +21,6 @@
 namespace qm {
 
 namespace {
-
 
 void PassToPlugin(Client& c) {
     if (PropActive(c)) PropRecMsg(c, c.link.RecvPacket);

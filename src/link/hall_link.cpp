@@ -1,20 +1,20 @@
 #include "link/hall_link.h"
 
+#include "client/client.h"
 #include "link/command_util.h"
+#include "link/countdown.h"
 #include "link/proxy.h"
 #include "link/scheduler.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/core/runtime_error.h"
 #include "platform/core/text.h"
-#include "table/general.h"
-#include "table/packet.h"
-#include "client/client.h"
-#include "link/countdown.h"
 #include "platform/ui/message_box.h"
 #include "settle/prop_bridge.h"
 #include "settle/prop_chest.h"
 #include "settle/settlement.h"
+#include "table/general.h"
+#include "table/packet.h"
 #include "table/pictures.h"
 #include "table/resets.h"
 #include "table/sound.h"
@@ -33,7 +33,6 @@ namespace {
 bool Connected(Client& c) {
     return Winsock1(c).State() == plat::WinsockControl::sckConnected;
 }
-
 
 void LeaveIfConnected(Client& c) {
     if (!Connected(c)) return;

@@ -1,31 +1,31 @@
 #include "link/hand_commands.h"
 
+#include "client/client.h"
 #include "link/command_util.h"
+#include "link/countdown.h"
 #include "link/dispatcher.h"
+#include "link/receive.h"
+#include "link/scheduler.h"
+#include "platform/core/process.h"
+#include "platform/core/text.h"
+#include "platform/ui/message_box.h"
 #include "play/calls.h"
 #include "play/deal.h"
 #include "play/discard.h"
 #include "play/reveal.h"
 #include "play/timeout_move.h"
 #include "settle/prop_bridge.h"
+#include "settle/prop_chest.h"
 #include "settle/settlement.h"
-#include "watch/watch_call.h"
-#include "watch/watch_deal.h"
-#include "watch/watch_discard.h"
-#include "link/receive.h"
-#include "link/scheduler.h"
-#include "platform/core/process.h"
-#include "platform/core/text.h"
 #include "table/dice.h"
 #include "table/pictures.h"
-#include "table/wall.h"
-#include "client/client.h"
-#include "link/countdown.h"
-#include "platform/ui/message_box.h"
-#include "settle/prop_chest.h"
 #include "table/resets.h"
 #include "table/sound.h"
 #include "table/tile_flight.h"
+#include "table/wall.h"
+#include "watch/watch_call.h"
+#include "watch/watch_deal.h"
+#include "watch/watch_discard.h"
 #include "window/exit_windows.h"
 #include "window/keys.h"
 #include "window/main_window.h"
@@ -38,7 +38,6 @@ namespace qm {
 namespace {
 
 constexpr int DiceDoubleByte = 16;
-
 
 // The indicator may name an honour of rank 0: the server's way of saying "the four winds are wild".
 bool IsIndicator(long code) {

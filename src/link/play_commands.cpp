@@ -1,26 +1,26 @@
 #include "link/play_commands.h"
 
+#include "client/client.h"
 #include "link/command_util.h"
+#include "link/countdown.h"
 #include "link/dispatcher.h"
+#include "platform/core/vb.h"
+#include "platform/ui/message_box.h"
 #include "play/calls.h"
 #include "play/deal.h"
 #include "play/discard.h"
 #include "play/reveal.h"
 #include "play/timeout_move.h"
 #include "settle/prop_bridge.h"
+#include "settle/prop_chest.h"
 #include "settle/settlement.h"
+#include "table/pictures.h"
+#include "table/resets.h"
+#include "table/sound.h"
+#include "table/tile_flight.h"
 #include "watch/watch_call.h"
 #include "watch/watch_deal.h"
 #include "watch/watch_discard.h"
-#include "platform/core/vb.h"
-#include "table/pictures.h"
-#include "table/sound.h"
-#include "client/client.h"
-#include "link/countdown.h"
-#include "platform/ui/message_box.h"
-#include "settle/prop_chest.h"
-#include "table/resets.h"
-#include "table/tile_flight.h"
 #include "window/exit_windows.h"
 #include "window/keys.h"
 #include "window/main_window.h"
@@ -174,8 +174,7 @@ void Prompt(Client& c, CommandRecord& cmd) {
         if (plat::Mod(t.SeatView[0].ConcealedCount - 2, 3) == 0) t.MayDiscard = -1;
         L.Countdown = L.BossKeyed != 0 ? 1 : (seconds < 3 ? 8 : seconds);
         L.OwnCountdown = -1;
-        f->Time_Img.Move(f->Imgwealth.Left(),
-                         f->Imgwealth.Top() + static_cast<float>(plat::RoundHalfEven(200 * sy)));
+        f->Time_Img.Move(f->Imgwealth.Left(), f->Imgwealth.Top() + static_cast<float>(plat::RoundHalfEven(200 * sy)));
     } else {
         const Integer view = ViewOfPacketSeat(c, cmd.Seat);
         cmd.Seat = static_cast<Byte>(view);

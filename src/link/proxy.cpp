@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "client/client.h"
+#include "link/countdown.h"
 #include "link/hall_link.h"
 #include "link/scheduler.h"
 #include "link/socks5.h"
 #include "platform/core/loop.h"
 #include "platform/core/runtime_error.h"
-#include "client/client.h"
-#include "link/countdown.h"
 #include "platform/core/text.h"
 #include "platform/ui/message_box.h"
 #include "settle/prop_bridge.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "client/client.h"
 #include "link/dispatcher.h"
 #include "platform/core/text.h"
-#include "client/client.h"
 #include "settle/prop_bridge.h"
 #include "table/bubbles.h"
 #include "table/sound.h"
@@ -119,8 +119,7 @@ void Chat(Client& c) {
         cmd.Seat = static_cast<Byte>(view);
         if (own != 0 && view != 0 && (cmd.Arg[0] == ChatCustomPhrase || cmd.Arg[0] == ChatBuiltinPhrase))
             ShowPhraseBubble(c, view, cmd);
-        if (cmd.Arg[0] == ChatBuiltinPhrase && view != 0 && c.sound.VoiceOn == -1)
-            PlayPhraseVoice(c, view, cmd);
+        if (cmd.Arg[0] == ChatBuiltinPhrase && view != 0 && c.sound.VoiceOn == -1) PlayPhraseVoice(c, view, cmd);
         const std::string& ownNick = c.table.Player[0].Nickname;
         if (cmd.Arg[1] != 0) {
             const Integer target = ViewOfSeat(own, static_cast<Byte>(cmd.Arg[1]));

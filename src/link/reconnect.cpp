@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "client/client.h"
 #include "link/command_util.h"
+#include "link/countdown.h"
 #include "link/dispatcher.h"
 #include "link/proxy.h"
 #include "link/scheduler.h"
 #include "platform/core/process.h"
 #include "platform/core/runtime_error.h"
-#include "client/client.h"
-#include "link/countdown.h"
 #include "platform/ui/message_box.h"
 #include "settle/prop_bridge.h"
 #include "settle/prop_chest.h"
@@ -28,7 +28,6 @@
 namespace qm {
 
 namespace {
-
 
 void ShowStatus(Client& c, const char* line) {
     MainFormOf(c).Sysmsg[0].Clear();

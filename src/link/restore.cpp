@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "client/client.h"
 #include "link/command_util.h"
 #include "link/dispatcher.h"
 #include "play/sorting.h"
 #include "table/pictures.h"
 #include "table/tiles.h"
 #include "watch/watch_discard.h"
-#include "client/client.h"
 
 namespace qm {
 

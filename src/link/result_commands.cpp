@@ -4,28 +4,28 @@
 #include <cstdio>
 #include <limits>
 
+#include "client/client.h"
 #include "link/command_util.h"
+#include "link/countdown.h"
 #include "link/dispatcher.h"
+#include "link/receive.h"
+#include "platform/core/text.h"
+#include "platform/ui/message_box.h"
 #include "play/calls.h"
 #include "play/deal.h"
 #include "play/discard.h"
 #include "play/reveal.h"
 #include "play/timeout_move.h"
 #include "settle/prop_bridge.h"
-#include "settle/settlement.h"
-#include "watch/watch_call.h"
-#include "watch/watch_deal.h"
-#include "watch/watch_discard.h"
-#include "link/receive.h"
-#include "platform/core/text.h"
-#include "client/client.h"
-#include "link/countdown.h"
-#include "platform/ui/message_box.h"
 #include "settle/prop_chest.h"
+#include "settle/settlement.h"
 #include "table/pictures.h"
 #include "table/resets.h"
 #include "table/sound.h"
 #include "table/tile_flight.h"
+#include "watch/watch_call.h"
+#include "watch/watch_deal.h"
+#include "watch/watch_discard.h"
 #include "window/exit_windows.h"
 #include "window/keys.h"
 #include "window/main_window.h"
@@ -39,7 +39,6 @@ namespace {
 
 constexpr std::int64_t kMinInt64 = std::numeric_limits<std::int64_t>::min();
 constexpr std::uint64_t kMaxInt64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-
 
 // A total or subtotal, with its sign applied, must fit the 32-bit value the client keeps.
 bool FitsLong(std::int64_t raw, bool negate) {

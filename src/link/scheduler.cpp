@@ -3,33 +3,33 @@
 #include <cmath>
 #include <string>
 
+#include "client/client.h"
 #include "link/command_util.h"
+#include "link/countdown.h"
 #include "link/dispatcher.h"
 #include "link/hall_link.h"
-#include "play/calls.h"
-#include "play/deal.h"
-#include "play/discard.h"
-#include "play/reveal.h"
-#include "play/timeout_move.h"
-#include "settle/prop_bridge.h"
-#include "settle/settlement.h"
-#include "watch/watch_call.h"
-#include "watch/watch_deal.h"
-#include "watch/watch_discard.h"
 #include "link/proxy.h"
 #include "link/receive.h"
 #include "platform/core/clock.h"
 #include "platform/core/process.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime_error.h"
-#include "client/client.h"
-#include "link/countdown.h"
 #include "platform/ui/message_box.h"
+#include "play/calls.h"
+#include "play/deal.h"
+#include "play/discard.h"
+#include "play/reveal.h"
+#include "play/timeout_move.h"
+#include "settle/prop_bridge.h"
 #include "settle/prop_chest.h"
+#include "settle/settlement.h"
 #include "table/pictures.h"
 #include "table/resets.h"
 #include "table/sound.h"
 #include "table/tile_flight.h"
+#include "watch/watch_call.h"
+#include "watch/watch_deal.h"
+#include "watch/watch_discard.h"
 #include "window/exit_windows.h"
 #include "window/keys.h"
 #include "window/main_window.h"
@@ -54,7 +54,6 @@ constexpr long Green = 65280;
 constexpr int BossKeyCode = 112; // F1
 // The connect limit of the socket plus a margin: the wait never outlives the socket's own verdict.
 constexpr long long ConnectWaitLimitMs = plat::WinsockControl::kConnectLimitMs + 1000;
-
 
 Long ReceivedBytes(const LinkState& L) {
     return (L.ReceiveWrite - L.ReceiveRead + RingSize) % RingSize;
@@ -225,8 +224,7 @@ void TurnCountdown(Client& c) {
     if (L.Countdown >= 1) {
         --L.Countdown;
         SetCountdownNumber(c, L.Countdown);
-        if (L.Countdown < 6 && (c.sound.SoundOn == -1))
-            PlaySoundOnce(c, c.sound.SoundFiles[SoundWarning], false);
+        if (L.Countdown < 6 && (c.sound.SoundOn == -1)) PlaySoundOnce(c, c.sound.SoundFiles[SoundWarning], false);
     } else if (L.OwnCountdown == 0) {
         ShowCountdown(c, false);
         L.Countdown = L.TurnLimit;

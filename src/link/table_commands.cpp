@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "client/client.h"
 #include "link/command_util.h"
+#include "link/countdown.h"
 #include "link/dispatcher.h"
 #include "link/hall_link.h"
 #include "link/receive.h"
@@ -14,17 +16,15 @@
 #include "platform/core/runtime_error.h"
 #include "platform/core/text.h"
 #include "platform/ui/message_box.h"
-#include "table/layout.h"
-#include "table/pictures.h"
-#include "table/tile_flight.h"
-#include "table/wall.h"
-#include "client/client.h"
-#include "link/countdown.h"
 #include "settle/prop_bridge.h"
 #include "settle/prop_chest.h"
 #include "settle/settlement.h"
+#include "table/layout.h"
+#include "table/pictures.h"
 #include "table/resets.h"
 #include "table/sound.h"
+#include "table/tile_flight.h"
+#include "table/wall.h"
 #include "window/exit_windows.h"
 #include "window/keys.h"
 #include "window/main_window.h"
@@ -86,9 +86,6 @@ std::string TimeOfDay(Client& c) {
 }
 
 // ---- shared steps ----
-
-
-
 
 Integer SeatViewOf(const Client& c, Byte seatBit) {
     return ViewOfSeat(c.table.SeatView[0].SeatFlag, seatBit);
@@ -319,7 +316,7 @@ void TableNoCoins(Client& c, const CommandRecord& cmd) {
     if (!ownText.empty()) {
         L.PlayerLeft = plat::VbTrue;
         ShowOtherExit(c, (L.RecvPacket[11] & own) != 0 ? "您的金币不够，请更换房间或充值后继续游戏！"
-                                                                : "您的金币不够，请领取低保或充值后继续游戏！");
+                                                       : "您的金币不够，请领取低保或充值后继续游戏！");
         if (L.PropSettlePhase == 1)
             L.ClosePropAfterSettle = plat::VbTrue;
         else if (PropActive(c))

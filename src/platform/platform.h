@@ -21,8 +21,8 @@ struct Platform {
     Random* random = nullptr;
     Shell* shell = nullptr;
     // Services of the ui and io layers are added below by their owners.
-    Desktop* desktop = nullptr; // forms, input, message boxes, display backend (platform/ui/desktop.h)
-    SoundSystem* sound = nullptr; // the sound device and its buffers (platform/io/sound.h); none: no sound
+    Desktop* desktop = nullptr;    // forms, input, message boxes, display backend (platform/ui/desktop.h)
+    SoundSystem* sound = nullptr;  // the sound device and its buffers (platform/io/sound.h); none: no sound
     WindowLink* windows = nullptr; // finding other programs' windows and posting to them (platform/io/window_link.h)
     HttpFetcher* http = nullptr;   // the web panels' page fetches (platform/io/http_fetch.h); none: pages fail
 };

@@ -1,8 +1,8 @@
 #include "play/apply_claims.h"
 
+#include "client/client.h"
 #include "table/layout.h"
 #include "table/pictures.h"
-#include "client/client.h"
 
 namespace qm {
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "client/client.h"
 #include "link/dispatcher.h"
 #include "platform/core/runtime_error.h"
 #include "play/apply_claims.h"
@@ -14,7 +15,6 @@
 #include "table/pictures.h"
 #include "table/sound.h"
 #include "table/wall.h"
-#include "client/client.h"
 
 namespace qm {
 

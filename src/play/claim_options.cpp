@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/client.h"
 #include "platform/core/runtime_error.h"
 #include "play/claims.h"
 #include "table/arrange.h"
@@ -10,7 +11,6 @@
 #include "table/sound.h"
 #include "table/tiles.h"
 #include "table/wall.h"
-#include "client/client.h"
 
 namespace qm {
 

@@ -1,5 +1,6 @@
 #include "play/deal.h"
 
+#include "client/client.h"
 #include "link/dispatcher.h"
 #include "platform/core/runtime_error.h"
 #include "play/sorting.h"
@@ -8,7 +9,6 @@
 #include "table/layout.h"
 #include "table/pictures.h"
 #include "table/wall.h"
-#include "client/client.h"
 
 namespace qm {
 

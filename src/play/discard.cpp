@@ -1,5 +1,6 @@
 #include "play/discard.h"
 
+#include "client/client.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime_error.h"
 #include "table/layout.h"
@@ -8,7 +9,6 @@
 #include "table/tile_flight.h"
 #include "table/tiles.h"
 #include "table/wall.h"
-#include "client/client.h"
 
 namespace qm {
 

@@ -1,10 +1,10 @@
 #include "play/kongs.h"
 
+#include "client/client.h"
 #include "play/apply_claims.h"
 #include "table/dice.h"
 #include "table/layout.h"
 #include "table/pictures.h"
-#include "client/client.h"
 
 namespace qm {
 

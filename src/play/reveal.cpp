@@ -1,10 +1,10 @@
 #include "play/reveal.h"
 
+#include "client/client.h"
 #include "link/dispatcher.h"
 #include "table/arrange.h"
 #include "table/layout.h"
 #include "table/pictures.h"
-#include "client/client.h"
 
 namespace qm {
 

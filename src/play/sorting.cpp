@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "client/client.h"
 #include "platform/core/runtime_error.h"
 #include "table/layout.h"
 #include "table/pictures.h"
 #include "table/tiles.h"
 #include "table/wall.h"
-#include "client/client.h"
 
 namespace qm {
 

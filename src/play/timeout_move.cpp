@@ -1,5 +1,6 @@
 #include "play/timeout_move.h"
 
+#include "client/client.h"
 #include "link/dispatcher.h"
 #include "link/play_commands.h"
 #include "platform/core/runtime_error.h"
@@ -8,7 +9,6 @@
 #include "table/packet.h"
 #include "table/pictures.h"
 #include "table/wall.h"
-#include "client/client.h"
 
 namespace qm {
 

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "client/client.h"
 #include "platform/core/files.h"
 #include "settle/settlement.h"
 #include "table/layout.h"
 #include "table/pictures.h"
 #include "table/sound.h"
-#include "client/client.h"
 
 namespace qm {
 

@@ -14,7 +14,9 @@ void Form_Load(Importer& im) {
     WriteRegistry(im);
 }
 
-void Form_Activate(Importer& im) { FinishSetup(im); }
+void Form_Activate(Importer& im) {
+    FinishSetup(im);
+}
 
 void cmdReg_Click(Importer& im) {
     WriteRegistry(im);

@@ -6,7 +6,9 @@
 #include <limits>
 #include <new>
 
+#include "client/client.h"
 #include "link/link_state.h"
+#include "link/table_commands.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/core/random.h"
@@ -15,8 +17,6 @@
 #include "platform/core/text.h"
 #include "platform/io/plugin_host.h"
 #include "settle/prop_chest.h"
-#include "client/client.h"
-#include "link/table_commands.h"
 #include "window/chat_input.h"
 #include "window/keys.h"
 #include "window/player_card.h"
@@ -400,8 +400,8 @@ void ShowPropLabel(Client& c, const std::string& text, const plat::VbArray<Long,
     PropBridgeState& P = c.prop;
     plat::Label& lb = MainFormOf(c).LbProp;
     lb.SetVisible(false);
-    lb.Move(static_cast<float>(rect[2]), static_cast<float>(rect[3]),
-            static_cast<float>(std::max<Long>(rect[0], 0)), static_cast<float>(std::max<Long>(rect[1], 0)));
+    lb.Move(static_cast<float>(rect[2]), static_cast<float>(rect[3]), static_cast<float>(std::max<Long>(rect[0], 0)),
+            static_cast<float>(std::max<Long>(rect[1], 0)));
     if (style[2] >= 1 && style[2] <= 2048) lb.SetFontSize(static_cast<float>(style[2]));
     lb.SetForeColor(static_cast<plat::Color>(style[3] & 0xFFFFFF));
     lb.SetAlignment(style[4] >= 0 && style[4] <= 2 ? static_cast<int>(style[4]) : 0);
@@ -500,15 +500,13 @@ bool PropQueueStep(Client& c) {
             }
             break;
         case PropKindSeatClick:
-            if (const auto v = IntegerValue(P.PropNotice); v && *v >= 1 && *v <= 3)
-                Tou_Click(c, *v);
+            if (const auto v = IntegerValue(P.PropNotice); v && *v >= 1 && *v <= 3) Tou_Click(c, *v);
             break;
         case PropKindKey:
             if (const auto v = IntegerValue(P.PropNotice)) Pic1_KeyDown(c, *v, 0);
             break;
         case PropKindSeatHover:
-            if (const auto v = IntegerValue(P.PropNotice); v && *v >= 0 && *v <= 3)
-                Tou_MouseMove(c, *v);
+            if (const auto v = IntegerValue(P.PropNotice); v && *v >= 0 && *v <= 3) Tou_MouseMove(c, *v);
             break;
         default:
             break;
@@ -587,15 +585,14 @@ void WirePropControls(Client& c) {
     f.Bank.OnMouseMove = [&c](int button, int shift, float x, float y) { Bank_MouseMove(c, button, shift, x, y); };
 }
 
-
 bool PropActive(const Client& c) {
     return c.prop.PropState >= 1;
 }
 
 bool PropSetUserinfo(Client& c, const SetUserinfoArgs& a) {
-    Variant nick = Variant::String(a.Nickname), account = Variant::String(a.Account), seat = Variant::Integer(a.SeatBit),
-            view = Variant::Integer(a.View), flag = Variant::Boolean(a.HasCredit), sex = Variant::Integer(a.Sex),
-            title = Variant::String(a.Title), avatar = Variant::String(a.Avatar);
+    Variant nick = Variant::String(a.Nickname), account = Variant::String(a.Account),
+            seat = Variant::Integer(a.SeatBit), view = Variant::Integer(a.View), flag = Variant::Boolean(a.HasCredit),
+            sex = Variant::Integer(a.Sex), title = Variant::String(a.Title), avatar = Variant::String(a.Avatar);
     const Variant r = CallProp(c, "SetUserinfo", {&nick, &account, &seat, &view, &flag, &sex, &title, &avatar});
     return r.Type() == VariantType::Boolean ? r.AsBoolean() : WholeOf(r).value_or(0) != 0;
 }

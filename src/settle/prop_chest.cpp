@@ -4,20 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "client/client.h"
+#include "platform/core/loop.h"
+#include "platform/core/random.h"
+#include "platform/core/runtime_error.h"
+#include "platform/core/text.h"
 #include "play/calls.h"
 #include "play/deal.h"
 #include "play/discard.h"
 #include "play/reveal.h"
 #include "play/timeout_move.h"
-#include "settle/prop_bridge.h"
-#include "settle/settlement.h"
-#include "watch/watch_call.h"
-#include "watch/watch_deal.h"
-#include "watch/watch_discard.h"
-#include "platform/core/loop.h"
-#include "platform/core/random.h"
-#include "platform/core/runtime_error.h"
-#include "platform/core/text.h"
 #include "settle/prop_bridge.h"
 #include "settle/round_history.h"
 #include "settle/score_forms.h"
@@ -25,7 +21,9 @@
 #include "table/general.h"
 #include "table/pictures.h"
 #include "table/tile_flight.h"
-#include "client/client.h"
+#include "watch/watch_call.h"
+#include "watch/watch_deal.h"
+#include "watch/watch_discard.h"
 
 namespace qm {
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/client.h"
 #include "platform/core/ini.h"
 #include "platform/core/process.h"
 #include "platform/core/runtime_error.h"
@@ -13,7 +14,6 @@
 #include "settle/settlement.h"
 #include "table/ini_file.h"
 #include "table/pictures.h"
-#include "client/client.h"
 
 namespace qm {
 

@@ -4,18 +4,18 @@
 #include <cstdio>
 #include <memory>
 
+#include "client/client.h"
+#include "link/countdown.h"
 #include "platform/core/runtime_error.h"
 #include "platform/core/text.h"
 #include "platform/ui/desktop.h"
+#include "settle/prop_bridge.h"
 #include "settle/round_history.h"
 #include "settle/score_forms.h"
 #include "settle/settle_state.h"
 #include "table/pictures.h"
 #include "table/tile_flight.h"
 #include "table/tiles.h"
-#include "client/client.h"
-#include "link/countdown.h"
-#include "settle/prop_bridge.h"
 #include "window/popups.h"
 
 namespace qm {
@@ -258,9 +258,7 @@ void ScoreBossKey(Client& c) {
     IgnoringErrors([&] {
         if (c.settle.Score) c.settle.Score->SetWindowState(plat::vbMinimized);
     });
-    IgnoringErrors([&] {
-        MainFormOf(c).SetWindowState(plat::vbMinimized);
-    });
+    IgnoringErrors([&] { MainFormOf(c).SetWindowState(plat::vbMinimized); });
     IgnoringErrors([&] {
         UnloadPopup(c, Popup::Talk);
         UnloadPopup(c, Popup::huifu);

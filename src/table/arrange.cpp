@@ -1,8 +1,8 @@
 #include "table/arrange.h"
 
+#include "client/client.h"
 #include "platform/core/vb_array.h"
 #include "table/pictures.h"
-#include "client/client.h"
 
 namespace qm {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/client.h"
 #include "platform/core/runtime_error.h"
 #include "platform/ui/desktop.h"
 #include "table/design_pictures.h"
 #include "table/pictures.h"
-#include "client/client.h"
 
 namespace qm {
 

@@ -1,5 +1,6 @@
 #include "table/dice.h"
 
+#include "client/client.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime_error.h"
 #include "table/general.h"
@@ -7,7 +8,6 @@
 #include "table/pictures.h"
 #include "table/sound.h"
 #include "table/wall.h"
-#include "client/client.h"
 
 namespace qm {
 

@@ -1,9 +1,9 @@
 #include "table/general.h"
 
+#include "client/client.h"
 #include "platform/core/loop.h"
 #include "platform/core/text.h"
 #include "platform/ui/controls.h"
-#include "client/client.h"
 
 namespace qm {
 

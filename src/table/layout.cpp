@@ -1,8 +1,8 @@
 #include "table/layout.h"
 
+#include "client/client.h"
 #include "platform/core/runtime_error.h"
 #include "table/pictures.h"
-#include "client/client.h"
 
 namespace qm {
 

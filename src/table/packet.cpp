@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/core/text.h"
 #include "client/client.h"
+#include "platform/core/text.h"
 
 namespace qm {
 

@@ -2,10 +2,10 @@
 
 #include <charconv>
 
+#include "client/client.h"
 #include "platform/core/resources.h"
 #include "platform/core/runtime_error.h"
 #include "table/tiles.h"
-#include "client/client.h"
 
 namespace qm {
 

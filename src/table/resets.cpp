@@ -1,9 +1,9 @@
 #include "table/resets.h"
 
+#include "client/client.h"
 #include "platform/core/vb.h"
 #include "table/bubbles.h"
 #include "table/layout.h"
-#include "client/client.h"
 #include "window/popups.h"
 
 namespace qm {

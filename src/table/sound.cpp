@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/core/process.h"
 #include "client/client.h"
+#include "platform/core/process.h"
 
 namespace qm {
 

@@ -1,12 +1,12 @@
 #include "table/tile_flight.h"
 
+#include "client/client.h"
 #include "link/hall_link.h"
 #include "platform/core/loop.h"
 #include "platform/core/process.h"
 #include "platform/core/runtime_error.h"
 #include "platform/core/text.h"
 #include "table/layout.h"
-#include "client/client.h"
 
 namespace qm {
 

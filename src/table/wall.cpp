@@ -1,5 +1,6 @@
 #include "table/wall.h"
 
+#include "client/client.h"
 #include "link/hall_link.h"
 #include "platform/core/process.h"
 #include "platform/core/random.h"
@@ -10,7 +11,6 @@
 #include "table/pictures.h"
 #include "table/sound.h"
 #include "table/tile_flight.h"
-#include "client/client.h"
 
 namespace qm {
 

@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "play/calls.h"
+#include "client/client.h"
 #include "platform/core/process.h"
 #include "platform/core/runtime_error.h"
 #include "platform/ui/message_box.h"
+#include "play/calls.h"
 #include "settle/score_forms.h"
 #include "settle/settlement.h"
 #include "table/general.h"
@@ -15,7 +16,6 @@
 #include "table/tile_flight.h"
 #include "watch/watch_common.h"
 #include "watch/watch_melds.h"
-#include "client/client.h"
 
 namespace qm {
 

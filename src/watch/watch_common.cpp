@@ -1,7 +1,7 @@
 #include "watch/watch_common.h"
 
-#include "table/layout.h"
 #include "client/client.h"
+#include "table/layout.h"
 #include "window/main_form.h"
 
 namespace qm::watchview {

@@ -1,12 +1,12 @@
 #include "watch/watch_deal.h"
 
+#include "client/client.h"
 #include "platform/core/runtime_error.h"
 #include "table/general.h"
 #include "table/layout.h"
 #include "table/pictures.h"
 #include "table/wall.h"
 #include "watch/watch_common.h"
-#include "client/client.h"
 
 namespace qm {
 

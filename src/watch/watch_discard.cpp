@@ -1,5 +1,6 @@
 #include "watch/watch_discard.h"
 
+#include "client/client.h"
 #include "platform/core/runtime_error.h"
 #include "play/discard.h"
 #include "table/general.h"
@@ -8,7 +9,6 @@
 #include "table/sound.h"
 #include "table/wall.h"
 #include "watch/watch_common.h"
-#include "client/client.h"
 
 namespace qm {
 

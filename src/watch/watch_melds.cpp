@@ -1,8 +1,8 @@
 #include "watch/watch_melds.h"
 
+#include "client/client.h"
 #include "table/layout.h"
 #include "watch/watch_common.h"
-#include "client/client.h"
 #include "window/main_form.h"
 
 namespace qm {

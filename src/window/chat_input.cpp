@@ -1,10 +1,10 @@
 #include "window/chat_input.h"
 
+#include "client/client.h"
 #include "platform/core/runtime_error.h"
 #include "platform/core/text.h"
 #include "table/layout.h"
 #include "table/packet.h"
-#include "client/client.h"
 #include "window/popups.h"
 #include "window/small_windows.h"
 #include "window/talk.h"

@@ -1,14 +1,14 @@
 #include "window/exit_windows.h"
 
+#include "client/client.h"
 #include "link/hall_link.h"
 #include "link/scheduler.h"
 #include "platform/io/winsock.h"
+#include "settle/prop_bridge.h"
 #include "table/layout.h"
 #include "table/pictures.h"
 #include "table/resets.h"
 #include "table/tile_flight.h"
-#include "client/client.h"
-#include "settle/prop_bridge.h"
 
 namespace qm {
 

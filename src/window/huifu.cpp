@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "client/client.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/core/runtime_error.h"
@@ -13,7 +14,6 @@
 #include "table/pictures.h"
 #include "table/sound.h"
 #include "window/chat_input.h"
-#include "client/client.h"
 #include "window/popups.h"
 #include "window/small_windows.h"
 

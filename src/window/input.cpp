@@ -1,5 +1,6 @@
 #include "window/input.h"
 
+#include "client/client.h"
 #include "link/play_commands.h"
 #include "link/scheduler.h"
 #include "link/session_commands.h"
@@ -11,7 +12,6 @@
 #include "table/packet.h"
 #include "table/pictures.h"
 #include "table/sound.h"
-#include "client/client.h"
 #include "window/popups.h"
 #include "window/toolbar.h"
 

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
+#include "client/client.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime_error.h"
 #include "platform/ui/keys.h"
+#include "settle/prop_bridge.h"
 #include "table/layout.h"
 #include "table/tile_flight.h"
-#include "client/client.h"
 #include "window/exit_windows.h"
 #include "window/popups.h"
-#include "settle/prop_bridge.h"
 
 namespace qm {
 

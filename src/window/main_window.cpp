@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include "client/client.h"
 #include "link/scheduler.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/message_box.h"
@@ -9,7 +10,6 @@
 #include "table/layout.h"
 #include "table/pictures.h"
 #include "table/sound.h"
-#include "client/client.h"
 #include "window/exit_windows.h"
 #include "window/input.h"
 #include "window/keys.h"

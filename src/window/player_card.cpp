@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "client/client.h"
 #include "platform/core/vb.h"
 #include "table/design_pictures.h"
 #include "table/layout.h"
 #include "table/pictures.h"
-#include "client/client.h"
 #include "window/small_windows.h"
 
 namespace qm {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/client.h"
 #include "link/hall_link.h"
 #include "link/reconnect.h"
 #include "link/scheduler.h"
@@ -12,7 +13,6 @@
 #include "table/pictures.h"
 #include "table/resets.h"
 #include "table/tile_flight.h"
-#include "client/client.h"
 #include "window/small_windows.h"
 
 namespace qm {

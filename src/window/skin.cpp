@@ -1,10 +1,10 @@
 #include "window/skin.h"
 
+#include "client/client.h"
 #include "platform/ui/desktop.h"
 #include "table/design_pictures.h"
 #include "table/layout.h"
 #include "table/pictures.h"
-#include "client/client.h"
 #include "window/popups.h"
 #include "window/toolbar.h"
 #include "window/window_controls.h"

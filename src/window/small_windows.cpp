@@ -1,9 +1,9 @@
 #include "window/small_windows.h"
 
+#include "client/client.h"
 #include "settle/settlement.h"
 #include "table/layout.h"
 #include "window/chat_input.h"
-#include "client/client.h"
 #include "window/huifu.h"
 #include "window/player_card.h"
 #include "window/popups.h"

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "client/client.h"
 #include "link/hall_link.h"
 #include "link/proxy.h"
 #include "link/scheduler.h"
@@ -11,15 +12,14 @@
 #include "platform/core/text.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/message_box.h"
+#include "settle/prop_bridge.h"
 #include "table/bubbles.h"
 #include "table/layout.h"
 #include "table/packet.h"
 #include "table/pictures.h"
 #include "table/sound.h"
 #include "table/tile_flight.h"
-#include "client/client.h"
 #include "window/main_window.h"
-#include "settle/prop_bridge.h"
 #include "window/skin.h"
 #include "window/window_controls.h"
 

@@ -1,9 +1,9 @@
 #include "window/talk.h"
 
+#include "client/client.h"
 #include "platform/ui/keys.h"
 #include "table/design_pictures.h"
 #include "table/general.h"
-#include "client/client.h"
 #include "window/small_windows.h"
 
 namespace qm {

@@ -1,8 +1,10 @@
 #include "window/toolbar.h"
 
+#include "client/client.h"
 #include "link/hall_link.h"
 #include "platform/core/shell.h"
 #include "platform/core/text.h"
+#include "settle/prop_bridge.h"
 #include "settle/settlement.h"
 #include "table/layout.h"
 #include "table/packet.h"
@@ -10,11 +12,9 @@
 #include "table/resets.h"
 #include "table/tile_flight.h"
 #include "window/chat_input.h"
-#include "client/client.h"
 #include "window/exit_windows.h"
 #include "window/keys.h"
 #include "window/popups.h"
-#include "settle/prop_bridge.h"
 #include "window/skin.h"
 #include "window/window_controls.h"
 

@@ -1,10 +1,10 @@
 #include "window/vos_set.h"
 
+#include "client/client.h"
+#include "settle/prop_bridge.h"
 #include "table/design_pictures.h"
 #include "table/pictures.h"
 #include "table/sound.h"
-#include "client/client.h"
-#include "settle/prop_bridge.h"
 #include "window/small_windows.h"
 
 namespace qm {

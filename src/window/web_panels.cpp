@@ -1,7 +1,7 @@
 #include "window/web_panels.h"
 
-#include "table/layout.h"
 #include "client/client.h"
+#include "table/layout.h"
 
 namespace qm {
 

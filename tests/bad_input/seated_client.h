@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "client/client.h"
 #include "game.h"
 #include "link/scheduler.h"
 #include "loopback.h"
@@ -31,7 +32,6 @@
 #include "platform/platform.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/display.h"
-#include "client/client.h"
 
 namespace qm::bad_input {
 

@@ -29,7 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 Rgb Shot::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {};
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
@@ -43,8 +44,12 @@ double Shot::Share(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)
     return n ? double(hit) / n : 0;
 }
 
-bool IsTileFace(Rgb p) { return p.r > 200 && p.g > 190 && p.b > 160; }
-bool IsFelt(Rgb p) { return p.g > p.r + 30 && p.g > p.b && p.r < 120; }
+bool IsTileFace(Rgb p) {
+    return p.r > 200 && p.g > 190 && p.b > 160;
+}
+bool IsFelt(Rgb p) {
+    return p.g > p.r + 30 && p.g > p.b && p.r < 120;
+}
 
 namespace {
 
@@ -81,8 +86,7 @@ int FreeLoopbackPort() {
     return port;
 }
 
-
-}  // namespace
+} // namespace
 
 Bench::Bench(std::string name) : name_(std::move(name)) {
     dir_ = fs::path(QM_E2E_ARTIFACTS) / Sanitized(name_);
@@ -150,7 +154,8 @@ std::vector<std::string> Bench::Environment() const {
     env.push_back("XDG_RUNTIME_DIR=" + runtimeDir_.string());
     env.push_back("SDL_AUDIODRIVER=dummy");
     if (!home_.empty()) env.push_back("HOME=" + home_.string());
-    for (const auto& extra : extraEnv_) env.push_back(extra);
+    for (const auto& extra : extraEnv_)
+        env.push_back(extra);
     return env;
 }
 
@@ -170,11 +175,13 @@ pid_t Bench::Spawn(const std::vector<std::string>& argv, const fs::path& out, in
                 "--"};
     full.insert(full.end(), argv.begin(), argv.end());
     std::vector<char*> args;
-    for (const std::string& a : full) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : full)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<std::string> envStrings = Environment();
     std::vector<char*> env;
-    for (std::string& e : envStrings) env.push_back(e.data());
+    for (std::string& e : envStrings)
+        env.push_back(e.data());
     env.push_back(nullptr);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), env.data());
@@ -224,7 +231,7 @@ bool Bench::StartDisplay(std::string& why) {
             if (poll(&p, 1, 100) <= 0) continue;
             char buf[16];
             const ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;  // the server ended without a display
+            if (n <= 0) break; // the server ended without a display
             number.append(buf, static_cast<std::size_t>(n));
         }
     }
@@ -274,7 +281,9 @@ pid_t Bench::StartProcess(const std::vector<std::string>& argv, const std::strin
     return Spawn(argv, dir_ / outName, -1, -1, true);
 }
 
-bool Bench::Ended(pid_t pid, int& code) { return Exited(pid, &code); }
+bool Bench::Ended(pid_t pid, int& code) {
+    return Exited(pid, &code);
+}
 
 pid_t Bench::ClientPid() const {
     const std::string log = Read(HallLog());
@@ -284,8 +293,9 @@ pid_t Bench::ClientPid() const {
 }
 
 bool Bench::StartTable(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {QM_E2E_TABLESIM, "--port", "0", "--port-file", (dir_ / "port").string(),
-                                     "--log", TableLog().string(), "--hex", "--quiet"};
+    std::vector<std::string> argv = {
+        QM_E2E_TABLESIM,     "--port", "0",      "--port-file", (dir_ / "port").string(), "--log",
+        TableLog().string(), "--hex",  "--quiet"};
     argv.insert(argv.end(), args.begin(), args.end());
     table_ = Spawn(argv, dir_ / "tablesim.out");
     return table_ > 0 && WaitUntil([&] { return fs::exists(dir_ / "port"); }, 10);
@@ -316,8 +326,9 @@ bool Bench::StartProxy(const std::string& user, const std::string& password, int
 bool Bench::StartHall(const std::vector<std::string>& args) {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    std::vector<std::string> argv = {QM_E2E_HALLSIM, "--client", client_, "--port-file", (dir_ / "port").string(),
-                                     "--log", HallLog().string(), "--stdin", "--timeout", "80"};
+    std::vector<std::string> argv = {
+        QM_E2E_HALLSIM, "--client",         client_,   "--port-file", (dir_ / "port").string(),
+        "--log",        HallLog().string(), "--stdin", "--timeout",   "80"};
     argv.insert(argv.end(), args.begin(), args.end());
     hall_ = Spawn(argv, ClientOutput(), fds[0], -1, true);
     close(fds[0]);
@@ -354,7 +365,8 @@ std::string Bench::Read(const fs::path& file) const {
 
 int Bench::Count(const std::string& text, const std::string& what) {
     int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
     return n;
 }
 
@@ -385,7 +397,8 @@ Shot Bench::Screenshot(const std::string& name) {
     shot.rgb.resize(static_cast<std::size_t>(rgb->w) * static_cast<std::size_t>(rgb->h) * 3);
     for (int y = 0; y < rgb->h; ++y)
         std::memcpy(shot.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgb->w) * 3,
-                    static_cast<const std::uint8_t*>(rgb->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgb->pitch),
+                    static_cast<const std::uint8_t*>(rgb->pixels) +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(rgb->pitch),
                     static_cast<std::size_t>(rgb->w) * 3);
     SDL_FreeSurface(rgb);
     return shot;
@@ -400,4 +413,4 @@ bool Bench::Key(const std::string& key, int x, int y) {
     return RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "key", key}, 10);
 }
 
-}  // namespace e2e
+} // namespace e2e

@@ -31,8 +31,8 @@ struct Shot {
     double Share(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& pred) const;
 };
 
-bool IsTileFace(Rgb p);  // the cream of tile faces and the sheet's columns
-bool IsFelt(Rgb p);      // the table's green
+bool IsTileFace(Rgb p); // the cream of tile faces and the sheet's columns
+bool IsFelt(Rgb p);     // the table's green
 
 class Bench {
 public:
@@ -116,4 +116,4 @@ private:
 
 // A test on a bench of its own, named after the test; skipped when no X server can be had. Afterwards the client's
 // output must hold no sanitizer report.
-}  // namespace e2e
+} // namespace e2e

@@ -13,16 +13,16 @@ namespace e2e {
 namespace {
 
 // The same table, but the hand goes on long enough for the hall to interrupt it.
-const std::vector<std::string> kLongHand = {"--seed", "200", "--peng", "100", "--turn-seconds", "3",
-                                            "--guard-seconds", "60", "--timeout-limit", "0", "--bot-delay", "200",
-                                            "--gap", "40", "--first-ready-wait", "0"};
-
+const std::vector<std::string> kLongHand = {
+    "--seed",          "200", "--peng",      "100", "--turn-seconds", "3",  "--guard-seconds",    "60",
+    "--timeout-limit", "0",   "--bot-delay", "200", "--gap",          "40", "--first-ready-wait", "0"};
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
     std::stringstream ss(text);
     std::string l;
-    while (std::getline(ss, l)) out.push_back(l);
+    while (std::getline(ss, l))
+        out.push_back(l);
     return out;
 }
 
@@ -57,16 +57,23 @@ std::string SessionOf(const std::string& bytes) {
 
 std::string Joined(const std::vector<std::string>& v) {
     std::string s;
-    for (const std::string& x : v) s += x + " ";
+    for (const std::string& x : v)
+        s += x + " ";
     return s;
 }
 
-double HandRowShare(const Shot& s) { return s.Share(31, 601, 721, 653, IsTileFace); }
+double HandRowShare(const Shot& s) {
+    return s.Share(31, 601, 721, 653, IsTileFace);
+}
 // The second column of the settlement sheet; the table's felt and wall where there is no sheet.
-double SheetColumnShare(const Shot& s) { return s.Share(345, 450, 500, 615, IsTileFace); }
+double SheetColumnShare(const Shot& s) {
+    return s.Share(345, 450, 500, 615, IsTileFace);
+}
 // The cream top edges of the watched seat's standing hand, its first six tiles. The backs of the face-down tiles
 // below them are as green as the felt.
-double WatchedHandShare(const Shot& s) { return s.Share(370, 588, 650, 596, IsTileFace); }
+double WatchedHandShare(const Shot& s) {
+    return s.Share(370, 588, 650, 596, IsTileFace);
+}
 
 class E2e : public E2eCase {
 protected:
@@ -83,7 +90,7 @@ protected:
         EXPECT_GT(HandRowShare(mid), 0.5) << "the own hand is not shown";
         EXPECT_LT(SheetColumnShare(mid), 0.5);
         EXPECT_TRUE(IsFelt(mid.At(500, 330))) << "no table felt at the centre";
-    ASSERT_TRUE(b.WaitFor(b.TableLog(), "op=peng", 30)) << "no peng in the watched hand";
+        ASSERT_TRUE(b.WaitFor(b.TableLog(), "op=peng", 30)) << "no peng in the watched hand";
 
         ASSERT_TRUE(b.WaitFor(b.TableLog(), "S>C Operation(7) seat=2[S1] op=peng", 30)) << "no bot peng";
         ASSERT_TRUE(b.WaitFor(b.TableLog(), "S>C Settlement(17)", 40, 4)) << "the hand did not end";
@@ -179,10 +186,12 @@ TEST_F(E2e, LeaveThroughTheHallThenConnectAgain) {
 
 struct Refusal {
     const char* scenario;
-    const char* result;  // as the server's log names it
+    const char* result; // as the server's log names it
 };
 
-void PrintTo(const Refusal& r, std::ostream* os) { *os << r.scenario; }
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.scenario;
+}
 
 class E2eRefusedLogin : public E2e, public ::testing::WithParamInterface<Refusal> {};
 
@@ -204,7 +213,9 @@ TEST_P(E2eRefusedLogin, TheHallGets22AndTheClientEnds) {
 INSTANTIATE_TEST_SUITE_P(Results, E2eRefusedLogin,
                          ::testing::Values(Refusal{"refuse-login", "result=3 refused"},
                                            Refusal{"start-failed", "result=2"}),
-                         [](const auto& info) { return std::string(info.param.scenario[0] == 'r' ? "Refused" : "StartFailed"); });
+                         [](const auto& info) {
+                             return std::string(info.param.scenario[0] == 'r' ? "Refused" : "StartFailed");
+                         });
 
 TEST_F(E2e, ServerDropsBeforeTheLoginIsAccepted) {
     Bench& b = *bench;
@@ -223,7 +234,8 @@ TEST_F(E2e, HallWindowDisappearsAndTheClientEnds) {
     Bench& b = *bench;
     // The client looks for the hall when its link is lost: the table drops it after four discards.
     std::vector<std::string> args = kLongHand;
-    for (const char* a : {"--scenario", "drop-mid-hand", "--drop-after", "4"}) args.push_back(a);
+    for (const char* a : {"--scenario", "drop-mid-hand", "--drop-after", "4"})
+        args.push_back(a);
     ASSERT_TRUE(b.StartTable(args));
     ASSERT_TRUE(b.StartHall(HallArgs()));
     ASSERT_TRUE(b.WaitFor(b.TableLog(), "C>S Discard(2)", 40));
@@ -318,12 +330,13 @@ TEST_F(E2e, WatcherFollowsTheWatchedSeatThroughAHandAndSendsNoPlay) {
     ASSERT_TRUE(b.WaitFor(b.TableLog(), "S>C Settlement(17)", 40, 4)) << "the hand did not end";
     // The watcher itself has worked through the first hand when it tells the hall that the second one started.
     EXPECT_TRUE(b.WaitFor(b.HallLog(), "RECV 0x467 GameMsgHandStarted", 40, 2))
-        << "the watcher did not go on to a second hand\n" << b.Read(b.HallLog());
+        << "the watcher did not go on to a second hand\n"
+        << b.Read(b.HallLog());
     EXPECT_TRUE(b.HallProcessRunning()) << b.Read(b.ClientOutput());
     const std::string log = b.Read(b.TableLog());
     EXPECT_EQ(Joined(ClientCommands(log)), "Login(18) ") << "a watcher sent play commands";
     EXPECT_EQ(log.find("play command from the watcher"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace e2e
+} // namespace
+} // namespace e2e

@@ -3,26 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/dispatcher.h"
 #include "link/hall_link.h"
 #include "link/hand_commands.h"
 #include "link/play_commands.h"
-#include "link/result_commands.h"
 #include "link/receive.h"
-#include "link/table_commands.h"
+#include "link/result_commands.h"
 #include "link/scheduler.h"
-#include "play/call_fixture.h"
-#include "play/timeout_move.h"
+#include "link/table_commands.h"
 #include "platform/core/process.h"
 #include "platform/core/text.h"
+#include "play/call_fixture.h"
+#include "play/timeout_move.h"
 
 namespace qm::test {
 namespace {
-
 
 Packet Header(Byte cmd, Byte seat, std::array<std::uint16_t, 4> args = {}) {
     Packet p;
@@ -49,7 +48,9 @@ Packet Deal(Byte own, const std::vector<Byte>& tiles) {
         PutLe(p, 16 + 2 * static_cast<int>(k), tiles[k], 2);
     return p;
 }
-Packet Draw(Byte seat, Byte tile) { return Header(CmdDraw, seat, {tile, 0, 0, tile}); }
+Packet Draw(Byte seat, Byte tile) {
+    return Header(CmdDraw, seat, {tile, 0, 0, tile});
+}
 
 struct Bad {
     const char* what;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "client/client.h"
 #include "link/hall_link.h"
 #include "link/scheduler.h"
 #include "loopback.h"
@@ -28,10 +29,8 @@
 #include "platform/platform.h"
 #include "support/scripted_plugin.h"
 #include "support/test_client.h"
-#include "support/test_client.h"
 #include "table/packet.h"
 #include "window/talk.h"
-#include "client/client.h"
 
 namespace qm::test {
 

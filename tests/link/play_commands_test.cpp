@@ -2,8 +2,12 @@
 
 #include <set>
 
+#include "link/command_util.h"
 #include "link/dispatcher.h"
 #include "link/hand_commands.h"
+#include "link/play_commands.h"
+#include "link/receive.h"
+#include "link_fixture.h"
 #include "play/calls.h"
 #include "play/deal.h"
 #include "play/discard.h"
@@ -11,14 +15,10 @@
 #include "play/timeout_move.h"
 #include "settle/prop_bridge.h"
 #include "settle/settlement.h"
+#include "table/resets.h"
 #include "watch/watch_call.h"
 #include "watch/watch_deal.h"
 #include "watch/watch_discard.h"
-#include "link/play_commands.h"
-#include "link/command_util.h"
-#include "link/receive.h"
-#include "table/resets.h"
-#include "link_fixture.h"
 
 namespace qm::test {
 namespace {

@@ -3,9 +3,9 @@
 #include "link/dispatcher.h"
 #include "link/receive.h"
 #include "link_fixture.h"
+#include "platform/core/text.h"
 #include "table/bubbles.h"
 #include "window/huifu.h"
-#include "platform/core/text.h"
 
 namespace qm::test {
 namespace {

@@ -37,7 +37,6 @@ protected:
         p[261] = 0x22;
         return p;
     }
-
 };
 
 TEST_F(ReconnectTest, LoginPacketBecomesTheReconnectLoginInPlace) {
@@ -158,8 +157,7 @@ TEST_F(ReconnectTest, DirectReconnectionHoldsTheQueueUntilTheLoginIsOut) {
     ASSERT_TRUE(SendCommand(c, chat));
     ReconnectServer(c, c.link.LoginPacket);
     ASSERT_TRUE(server.Accept());
-    ASSERT_TRUE(fake.loop.RunUntil(
-        [&] { return Winsock1(c).State() == plat::WinsockControl::sckConnected; }, 5000));
+    ASSERT_TRUE(fake.loop.RunUntil([&] { return Winsock1(c).State() == plat::WinsockControl::sckConnected; }, 5000));
     Tick(3);
     EXPECT_TRUE(server.Read(1, 50).empty());
     // Queued just before the tick in which the send task runs ahead of the login task.

@@ -4,17 +4,15 @@
 #include "link/receive.h"
 #include "link/result_commands.h"
 #include "link_fixture.h"
-#include "settle/score_forms.h"
 #include "platform/core/text.h"
+#include "settle/score_forms.h"
 
 namespace qm::test {
 namespace {
 
 class ResultTest : public LinkTest {
 protected:
-    ResultTest() {
-        c.table.SeatView[0].SeatFlag = 1;
-    }
+    ResultTest() { c.table.SeatView[0].SeatFlag = 1; }
     void Dispatch(const Packet& p) {
         Receive(p);
         TakePacket(c);

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "link/dispatcher.h"
-#include "link_fixture.h"
-#include "settle/score_forms.h"
 #include "link/play_commands.h"
 #include "link/receive.h"
 #include "link/result_commands.h"
+#include "link_fixture.h"
+#include "settle/score_forms.h"
 #include "table/packet.h"
 #include "table/tiles.h"
 

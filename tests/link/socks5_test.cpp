@@ -168,8 +168,8 @@ protected:
             if (pid == 0) {
                 const std::string p = std::to_string(port);
                 if (withAuth)
-                    ::execl("/usr/bin/microsocks", "microsocks", "-i", "127.0.0.1", "-p", p.c_str(), "-u", "user",
-                            "-P", "pw", static_cast<char*>(nullptr));
+                    ::execl("/usr/bin/microsocks", "microsocks", "-i", "127.0.0.1", "-p", p.c_str(), "-u", "user", "-P",
+                            "pw", static_cast<char*>(nullptr));
                 else
                     ::execl("/usr/bin/microsocks", "microsocks", "-i", "127.0.0.1", "-p", p.c_str(),
                             static_cast<char*>(nullptr));

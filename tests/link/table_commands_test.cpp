@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/client.h"
 #include "link/dispatcher.h"
 #include "link/hall_link.h"
 #include "link/receive.h"
@@ -16,12 +17,11 @@
 #include "platform/core/text.h"
 #include "platform/platform.h"
 #include "platform/ui/desktop.h"
-#include "window/exit_windows.h"
-#include "window/window_controls.h"
 #include "platform/ui/message_box.h"
 #include "support/test_client.h"
 #include "table/pictures.h"
-#include "client/client.h"
+#include "window/exit_windows.h"
+#include "window/window_controls.h"
 
 namespace qm {
 namespace {

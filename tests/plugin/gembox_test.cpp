@@ -100,9 +100,16 @@ TEST_F(GemboxTest, OnlyItemNoticesReachTheHistory) {
         bool notice;
     };
     const Case cases[] = {
-        {44, 0, true}, {45, 0, true}, {19, 272, true}, {19, 260, true},
+        {44, 0, true},
+        {45, 0, true},
+        {19, 272, true},
+        {19, 260, true},
         // An ordinary chat line, a seat name, and commands the module does not know are no item notices.
-        {19, 0, false}, {19, 271, false}, {3, 272, false}, {17, 0, false}, {99, 0, false},
+        {19, 0, false},
+        {19, 271, false},
+        {3, 272, false},
+        {17, 0, false},
+        {99, 0, false},
     };
     // What the history got since `before` rows.
     auto added = [&](std::size_t before) {

@@ -16,8 +16,8 @@
 #include "platform/io/plugin_host.h"
 #include "settle/prop_bridge.h"
 #include "settle/prop_chest.h"
-#include "settle/settle_fixture.h"
 #include "settle/score_forms.h"
+#include "settle/settle_fixture.h"
 #include "window/talk.h"
 
 namespace qm::test {

@@ -10,11 +10,11 @@
 #include "platform/core/text.h"
 #include <algorithm>
 
-#include "plugin/prop_fixture.h"
-#include "window/popups.h"
-#include "window/player_card.h"
 #include "link/hall_link.h"
+#include "plugin/prop_fixture.h"
 #include "table/packet.h"
+#include "window/player_card.h"
+#include "window/popups.h"
 
 namespace qm::test {
 namespace {

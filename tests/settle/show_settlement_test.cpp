@@ -5,11 +5,11 @@
 
 #include "settle/settle_state.h"
 #include "settle_fixture.h"
+#include "support/scripted_plugin.h"
+#include "support/test_client.h"
 #include "window/huifu.h"
 #include "window/player_card.h"
 #include "window/talk.h"
-#include "support/scripted_plugin.h"
-#include "support/test_client.h"
 
 namespace qm::test {
 namespace {

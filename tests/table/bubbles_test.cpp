@@ -6,8 +6,8 @@
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/form.h"
-#include "table/bubbles.h"
 #include "support/test_client.h"
+#include "table/bubbles.h"
 #include "table/design_pictures.h"
 #include "table/pictures.h"
 
@@ -19,7 +19,6 @@ constexpr float kGameLeft = 1500, kGameTop = 750;
 
 class BubbleTest : public test::ClientTest {
 protected:
-
     void SetUp() override { c.mainForm->Move(kGameLeft, kGameTop); }
 
     // What the chat receiver does for a line of a seat at the view.

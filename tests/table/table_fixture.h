@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/client.h"
 #include "platform/core/clock.h"
 #include "platform/core/loop.h"
 #include "platform/core/process.h"
@@ -18,7 +19,6 @@
 #include "support/test_client.h"
 #include "table/layout.h"
 #include "table/pictures.h"
-#include "client/client.h"
 #include "window/main_form.h"
 
 namespace qm::test {

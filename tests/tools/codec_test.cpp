@@ -24,22 +24,51 @@ TEST(TablesimCodec, BuildersPutEveryFieldWhereTheClientReadsIt) {
     st.roomBase = 100;
     st.paidKongs = 2;
     const ByteCase cases[] = {
-        {"header", MakePacket(7, 4, 0x2021, 0, 0, 0x0102), {{2, 0}, {3, 7}, {6, 4}, {8, 0x20}, {9, 0x21}, {14, 1}, {15, 2}}},
-        {"login result", BuildLoginResult(1, 3, 14, "http://x"), {{3, 18}, {9, 3}, {11, 7}, {15, 1}, {16, 'h'}, {23, 'x'}, {24, 0}}},
+        {"header",
+         MakePacket(7, 4, 0x2021, 0, 0, 0x0102),
+         {{2, 0}, {3, 7}, {6, 4}, {8, 0x20}, {9, 0x21}, {14, 1}, {15, 2}}},
+        {"login result",
+         BuildLoginResult(1, 3, 14, "http://x"),
+         {{3, 18}, {9, 3}, {11, 7}, {15, 1}, {16, 'h'}, {23, 'x'}, {24, 0}}},
         {"draw carries the tile in Arg(0) and Arg(3)", BuildDraw(1, 0x25), {{3, 5}, {9, 0x25}, {15, 0x25}}},
         {"discard flag in the high byte", BuildDiscard(8, 0x47, true), {{6, 8}, {11, 1}, {14, 0x40}, {15, 0x47}}},
-        {"deal: count and 16-bit LE tiles", BuildDeal(1, 12, {0x11, 0x89}), {{11, 12}, {16, 0x11}, {17, 0}, {18, 0x89}, {19, 0}}},
-        {"wild tiles: dice in one word", BuildWildTiles(2, 3, 5, {0x28, 0x21, 0x29}), {{8, 3}, {9, 5}, {11, 0x28}, {15, 0x29}}},
-        {"negative total: magnitude with Arg(1) 0", BuildHandResult(loss), {{11, 0}, {16, 3}, {23, 0}, {25, 0}, {26, 3}, {36, 1}}},
-        {"settlement: sign pairs, M1 big-endian, room base", BuildSettlement(st),
-         {{8, 2}, {9, 0}, {10, 14}, {12, 255}, {13, 0}, {16, 0xE8}, {17, 0x03}, {40, 1}, {41, 1}, {42, 0}, {86, 0}, {87, 10},
-          {93, 100}, {117, 255}, {139, 255}}},
-        {"user left with the first letter raised", BuildUserLeft(2, "Ax", true, true), {{8, 1}, {11, 1}, {16, 'B'}, {17, 'x'}}},
-        {"seated: reconnect id little-endian at 268", BuildTableSeated(8, 0x01020304), {{6, 8}, {15, 2}, {268, 4}, {271, 1}}},
+        {"deal: count and 16-bit LE tiles",
+         BuildDeal(1, 12, {0x11, 0x89}),
+         {{11, 12}, {16, 0x11}, {17, 0}, {18, 0x89}, {19, 0}}},
+        {"wild tiles: dice in one word",
+         BuildWildTiles(2, 3, 5, {0x28, 0x21, 0x29}),
+         {{8, 3}, {9, 5}, {11, 0x28}, {15, 0x29}}},
+        {"negative total: magnitude with Arg(1) 0",
+         BuildHandResult(loss),
+         {{11, 0}, {16, 3}, {23, 0}, {25, 0}, {26, 3}, {36, 1}}},
+        {"settlement: sign pairs, M1 big-endian, room base",
+         BuildSettlement(st),
+         {{8, 2},
+          {9, 0},
+          {10, 14},
+          {12, 255},
+          {13, 0},
+          {16, 0xE8},
+          {17, 0x03},
+          {40, 1},
+          {41, 1},
+          {42, 0},
+          {86, 0},
+          {87, 10},
+          {93, 100},
+          {117, 255},
+          {139, 255}}},
+        {"user left with the first letter raised",
+         BuildUserLeft(2, "Ax", true, true),
+         {{8, 1}, {11, 1}, {16, 'B'}, {17, 'x'}}},
+        {"seated: reconnect id little-endian at 268",
+         BuildTableSeated(8, 0x01020304),
+         {{6, 8}, {15, 2}, {268, 4}, {271, 1}}},
         {"reconnect result", BuildReconnectResult(true), {{3, 29}, {15, 1}}},
     };
     for (const ByteCase& c : cases)
-        for (auto [pos, value] : c.bytes) EXPECT_EQ(c.packet[pos], value) << c.name << " byte " << pos;
+        for (auto [pos, value] : c.bytes)
+            EXPECT_EQ(c.packet[pos], value) << c.name << " byte " << pos;
 }
 
 TEST(TablesimCodec, TextFieldsAreGbkAndRefuseWhatTheClientCannotRead) {
@@ -47,9 +76,9 @@ TEST(TablesimCodec, TextFieldsAreGbkAndRefuseWhatTheClientCannotRead) {
     u.nickname = "玩家";
     u.level = "新手";
     Packet p = BuildUserInfo(u);
-    EXPECT_EQ(p[16], 0xCD);  // 玩 in GBK
+    EXPECT_EQ(p[16], 0xCD); // 玩 in GBK
     EXPECT_EQ(p[20], 0);
-    u.level = "a1";  // a double-byte field cannot hold single-byte characters
+    u.level = "a1"; // a double-byte field cannot hold single-byte characters
     EXPECT_THROW(BuildUserInfo(u), std::invalid_argument);
     EXPECT_THROW(BuildSeatName(1, "an-account-of-17c"), std::invalid_argument);
 }
@@ -63,7 +92,7 @@ TEST(TablesimCodec, ClientPacketChecksFindTheDeviations) {
     struct Case {
         const char* name;
         Packet packet;
-        const char* issue;  // nullptr: clean
+        const char* issue; // nullptr: clean
     };
     Packet leaveWithSession = stamped(MakePacket(kCmdTableState, 1));
     Packet badLogin = MakePacket(kCmdLogin, 0);
@@ -86,7 +115,8 @@ TEST(TablesimCodec, ClientPacketChecksFindTheDeviations) {
             continue;
         }
         bool found = false;
-        for (const auto& i : issues) found |= i.find(c.issue) != std::string::npos;
+        for (const auto& i : issues)
+            found |= i.find(c.issue) != std::string::npos;
         EXPECT_TRUE(found) << c.name;
     }
 }
@@ -96,8 +126,10 @@ TEST(TablesimCodec, LogLinesNameTilesMarkBadFieldsAndNeverShowTheCredential) {
     login[3] = kCmdLogin;
     login[14] = 1;
     const char account[] = "alice", secret[] = "s3cret";
-    for (std::size_t i = 0; i < 5; ++i) login[16 + i] = static_cast<std::uint8_t>(account[i]);
-    for (std::size_t i = 0; i < 6; ++i) login[32 + i] = static_cast<std::uint8_t>(secret[i]);
+    for (std::size_t i = 0; i < 5; ++i)
+        login[16 + i] = static_cast<std::uint8_t>(account[i]);
+    for (std::size_t i = 0; i < 6; ++i)
+        login[32 + i] = static_cast<std::uint8_t>(secret[i]);
     std::string line = Describe(login, Direction::FromClient);
     EXPECT_NE(line.find("alice"), std::string::npos);
     EXPECT_NE(line.find("<6 bytes>"), std::string::npos);
@@ -109,5 +141,5 @@ TEST(TablesimCodec, LogLinesNameTilesMarkBadFieldsAndNeverShowTheCredential) {
     EXPECT_NE(Describe(MakePacket(200, 1), Direction::ToClient).find("Unknown(200)"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace tablesim
+} // namespace
+} // namespace tablesim

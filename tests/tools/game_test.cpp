@@ -22,9 +22,11 @@ struct FakeClient {
         session = ReadSession(p);
         Header h = ReadHeader(p);
         if (h.cmd == kCmdDeal)
-            for (int k = 0; k < 12; ++k) hand.push_back(static_cast<Tile>(GetU16Le(p, 16 + 2 * k)));
+            for (int k = 0; k < 12; ++k)
+                hand.push_back(static_cast<Tile>(GetU16Le(p, 16 + 2 * k)));
         if (h.cmd == kCmdDraw && h.seat == seatBit) hand.push_back(static_cast<Tile>(h.arg[3] & 0xFF));
-        if (h.cmd == kCmdTableState && (h.arg[3] & 0xFF) == kTableStateSeated) reconnectId = static_cast<std::int32_t>(GetU32Le(p, 268));
+        if (h.cmd == kCmdTableState && (h.arg[3] & 0xFF) == kTableStateSeated)
+            reconnectId = static_cast<std::int32_t>(GetU32Le(p, 268));
         if (h.cmd == kCmdPrompt && h.seat == seatBit) pendingPrompt = h.arg[0] & 0xFF;
         if (h.cmd == kCmdSettlement) ++settlements;
     }
@@ -39,7 +41,8 @@ struct FakeClient {
         Packet p{};
         p[3] = kCmdLogin;
         p[14] = 1;
-        for (std::size_t i = 0; i < account.size(); ++i) p[16 + i] = static_cast<std::uint8_t>(account[i]);
+        for (std::size_t i = 0; i < account.size(); ++i)
+            p[16 + i] = static_cast<std::uint8_t>(account[i]);
         p[32] = 'x';
         game.OnConnect(now);
         Send(p);
@@ -49,7 +52,7 @@ struct FakeClient {
         int ops = *pendingPrompt;
         pendingPrompt.reset();
         Send(Out(kCmdOperation, kOpPass));
-        if (ops & kOpPass) return;  // a claim prompt: the pass is all
+        if (ops & kOpPass) return; // a claim prompt: the pass is all
         Tile t = 0x11;
         if (!hand.empty()) {
             t = hand.back();
@@ -74,7 +77,8 @@ struct FakeClient {
     }
     std::vector<int> Commands() const {
         std::vector<int> c;
-        for (const Packet& p : received) c.push_back(p[3]);
+        for (const Packet& p : received)
+            c.push_back(p[3]);
         return c;
     }
     int Count(int cmd) const {
@@ -82,7 +86,8 @@ struct FakeClient {
         return static_cast<int>(std::count(c.begin(), c.end(), cmd));
     }
     bool Logged(const std::string& part) const {
-        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
 
     Game game;
@@ -119,10 +124,11 @@ TEST(TablesimGame, LoginSeatsTheTableAndAWholeHandEndsInResultsAndSettlement) {
     EXPECT_EQ(c.received[0][3], kCmdLogin);
     EXPECT_EQ(c.received[0][15], kLoginAccepted);
     EXPECT_EQ(c.received[1][3], kCmdUserInfo);
-    EXPECT_EQ(c.received[1][6], 15);  // the own record
-    for (int i = 2; i < 5; ++i) EXPECT_EQ(c.received[i][6], 0) << i;  // the others have no seat yet
+    EXPECT_EQ(c.received[1][6], 15); // the own record
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(c.received[i][6], 0) << i; // the others have no seat yet
 
-    c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));  // ready
+    c.Send(c.Out(kCmdTableState, 0, 0, 0, 1)); // ready
     ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 4; }));
     EXPECT_TRUE(c.tilesAlwaysAccounted);
 
@@ -138,7 +144,8 @@ TEST(TablesimGame, LoginSeatsTheTableAndAWholeHandEndsInResultsAndSettlement) {
     // The own seat's deal: 12 tiles, then the first draws give 13 or 14.
     EXPECT_NE(first(kCmdDeal), static_cast<long>(cmds.size()));
     // Every packet carries the session code of this login.
-    for (const Packet& p : c.received) EXPECT_EQ(ReadSession(p), c.session);
+    for (const Packet& p : c.received)
+        EXPECT_EQ(ReadSession(p), c.session);
     // The totals add up to zero.
     std::int64_t sum = 0;
     for (const Packet& p : c.received)
@@ -174,7 +181,8 @@ TEST(TablesimGame, AnItemTableSendsTheItemScoreBeforeTheSettlement) {
         EXPECT_LT(score, std::find(cmds.begin(), cmds.end(), kCmdSettlement) - cmds.begin());
         const Packet& p = c.received[static_cast<std::size_t>(score)];
         std::int64_t sum = 0;
-        for (int s = 0; s < 4; ++s) sum += static_cast<std::int32_t>(GetU32Le(p, 16 + 4 * s));
+        for (int s = 0; s < 4; ++s)
+            sum += static_cast<std::int32_t>(GetU32Le(p, 16 + 4 * s));
         EXPECT_EQ(static_cast<std::int32_t>(GetU32Le(p, 16 + 4 * o.humanSeat)), kItemPrize);
         EXPECT_EQ(sum, 0) << "the coins move between seats";
     }
@@ -198,25 +206,27 @@ TEST(TablesimGame, WinKindBytesMatchHowTheHandWasWon) {
         c.Login();
         c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
         ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 4; })) << seed;
-        auto win = std::find_if(c.log.begin(), c.log.end(),
-                                [](const std::string& l) { return l.rfind("# ", 0) == 0 && l.find(" wins") != std::string::npos; });
+        auto win = std::find_if(c.log.begin(), c.log.end(), [](const std::string& l) {
+            return l.rfind("# ", 0) == 0 && l.find(" wins") != std::string::npos;
+        });
         std::array<std::uint8_t, 4> announced{}, settled{};
         int winnerBit = 0;
         for (const Packet& p : c.received) {
             Header h = ReadHeader(p);
             if (h.cmd == kCmdOperation && h.arg[0] == kOpHu) {
                 winnerBit = h.seat;
-                for (int k = 0; k < 4; ++k) announced[k] = p[16 + k];
+                for (int k = 0; k < 4; ++k)
+                    announced[k] = p[16 + k];
             }
             if (h.cmd != kCmdSettlement) continue;
             for (int k = 0; k < 4; ++k) {
                 if (h.seat == winnerBit)
                     settled[k] = p[94 + k];
                 else
-                    EXPECT_EQ(p[94 + k], 0) << seed;  // losers and drawn hands carry none
+                    EXPECT_EQ(p[94 + k], 0) << seed; // losers and drawn hands carry none
             }
         }
-        if (win == c.log.end()) continue;  // a drawn hand
+        if (win == c.log.end()) continue; // a drawn hand
         auto kind = std::find_if(std::begin(kinds), std::end(kinds),
                                  [&](const auto& k) { return win->find(k.first) != std::string::npos; });
         ASSERT_NE(kind, std::end(kinds)) << *win;
@@ -237,7 +247,8 @@ TEST(TablesimGame, TheSameSeedPlaysTheSameHand) {
         c.RunUntil([&] { return c.settlements == 4; });
         std::vector<std::string> lines;
         for (const std::string& l : c.log)
-            if (l.rfind("S>C", 0) == 0 && l.find("Login") == std::string::npos && l.find("reconnectId") == std::string::npos)
+            if (l.rfind("S>C", 0) == 0 && l.find("Login") == std::string::npos &&
+                l.find("reconnectId") == std::string::npos)
                 lines.push_back(l);
         return lines;
     };
@@ -250,7 +261,7 @@ TEST(TablesimGame, LoginScenarios) {
         const char* name;
         int loginResult;
         bool dropBefore;
-        int expectResult;  // -1: no answer at all
+        int expectResult; // -1: no answer at all
     };
     const Case cases[] = {
         {"refused", 3, false, 3},
@@ -293,7 +304,8 @@ TEST(TablesimGame, DropMidHandThenTheReconnectLoginResumesOrIsRefused) {
         r[16] = 'a', r[17] = 'l', r[18] = 'i', r[19] = 'c', r[20] = 'e';
         StampSession(r, c.session);
         std::int32_t id = goodId ? c.reconnectId : c.reconnectId + 1;
-        for (int i = 0; i < 4; ++i) r[268 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(id) >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            r[268 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(id) >> (8 * i));
         c.game.OnConnect(c.now);
         c.Send(r);
         ASSERT_FALSE(c.received.empty());
@@ -315,14 +327,14 @@ TEST(TablesimGame, FaultyClientMovesAreLoggedAndThePlayGoesOn) {
     c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
     // Wait for the first own turn (the dealer is seat 0, the client).
     ASSERT_TRUE(c.RunUntil([&] { return c.pendingPrompt.has_value(); }, 60000));
-    ASSERT_FALSE(*c.pendingPrompt & kOpPass);  // the client deals: its own turn comes first
+    ASSERT_FALSE(*c.pendingPrompt & kOpPass); // the client deals: its own turn comes first
     c.pendingPrompt.reset();
-    c.Send(c.Out(kCmdDiscard, 0, 0, 0, 0x4000 | 0x3A));  // a code that is no tile
+    c.Send(c.Out(kCmdDiscard, 0, 0, 0, 0x4000 | 0x3A)); // a code that is no tile
     EXPECT_TRUE(c.Logged("! discard of"));
-    c.Send(c.Out(kCmdDiscard, 0, 0, 0, 0x4021));  // out of turn now
+    c.Send(c.Out(kCmdDiscard, 0, 0, 0, 0x4021)); // out of turn now
     EXPECT_TRUE(c.Logged("out of turn"));
-    c.Send(c.Out(kCmdOperation, kOpHu));  // nothing to win
-    c.hand.clear();  // the server chose the tile: the fake's own list is stale, it discards what the prompt says
+    c.Send(c.Out(kCmdOperation, kOpHu)); // nothing to win
+    c.hand.clear(); // the server chose the tile: the fake's own list is stale, it discards what the prompt says
     c.game.Advance(c.now);
     ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 4; }));
     EXPECT_TRUE(c.tilesAlwaysAccounted);
@@ -337,8 +349,8 @@ TEST(TablesimGame, BadPacketsGoOutInTheFirstHandAndTheHandStillEnds) {
     ASSERT_TRUE(c.RunUntil([&] { return c.settlements == 4; }));
     std::size_t bad = BuildBadPackets(1, 2).size();
     EXPECT_GE(bad, 10u);
-    EXPECT_EQ(static_cast<std::size_t>(std::count_if(c.log.begin(), c.log.end(),
-                                                     [](const std::string& l) { return l.rfind("# bad packet", 0) == 0; })),
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(
+                  c.log.begin(), c.log.end(), [](const std::string& l) { return l.rfind("# bad packet", 0) == 0; })),
               bad);
     EXPECT_EQ(c.Count(200), 1);
 }
@@ -363,7 +375,7 @@ TEST(TablesimGame, TableScenariosAfterTheFirstHand) {
         ASSERT_TRUE(c.RunUntil([&] { return c.Count(kCmdUserLeft) == 1 && c.settlements == 4; }));
         c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
         ASSERT_TRUE(c.RunUntil([&] { return c.Count(kCmdNewHand) == 2; }));
-        EXPECT_EQ(c.Count(kCmdSeatName), 8);  // the seats are given out again
+        EXPECT_EQ(c.Count(kCmdSeatName), 8); // the seats are given out again
     }
     {
         Options o = Fast();
@@ -373,7 +385,7 @@ TEST(TablesimGame, TableScenariosAfterTheFirstHand) {
         c.Send(c.Out(kCmdTableState, 0, 0, 0, 1));
         ASSERT_TRUE(c.RunUntil([&] { return c.Count(kCmdDealerDecision) == 1; }));
         EXPECT_EQ(c.received.back()[15], 0);
-        EXPECT_EQ(c.received.back()[11], kSitPrompt);  // the client deals: it may sit as dealer
+        EXPECT_EQ(c.received.back()[11], kSitPrompt); // the client deals: it may sit as dealer
         c.Send(c.Out(kCmdDealerDecision, 0, kSitAnswer, 0, 1));
         ASSERT_TRUE(c.RunUntil([&] { return c.Count(kCmdDeal) == 1; }));
         auto it = std::find_if(c.received.begin(), c.received.end(),
@@ -405,7 +417,7 @@ TEST(TablesimGame, TheGuardForASilentClientRunsItsWholeTime) {
     for (const Case k : {Case{3, 0, 20000}, Case{15, 0, 27000}, Case{3, 60, 60000}}) {
         SCOPED_TRACE(k.guardSeconds);
         Options o = Fast(200);
-        o.humanSeat = 0;  // the dealer: the first turn is the client's
+        o.humanSeat = 0; // the dealer: the first turn is the client's
         o.turnSeconds = k.turnSeconds;
         o.guardSeconds = k.guardSeconds;
         FakeClient c(o);
@@ -416,11 +428,13 @@ TEST(TablesimGame, TheGuardForASilentClientRunsItsWholeTime) {
             c.now = due ? std::max(c.now, *due) : c.now + 100;
             c.game.Advance(c.now);
         };
-        for (int i = 0; i < 10000 && !c.pendingPrompt; ++i) step();
+        for (int i = 0; i < 10000 && !c.pendingPrompt; ++i)
+            step();
         ASSERT_TRUE(c.pendingPrompt.has_value());
         const std::uint64_t promptAt = c.now;
         const auto timedOut = [&] { return c.Logged("did not discard in time"); };
-        while (!timedOut() && c.now - promptAt <= k.wantMs) step();
+        while (!timedOut() && c.now - promptAt <= k.wantMs)
+            step();
         ASSERT_TRUE(timedOut());
         EXPECT_EQ(c.now - promptAt, k.wantMs);
     }
@@ -456,7 +470,8 @@ TEST(TablesimGame, ABotSaysItsQuickPhraseAfterItsFirstDiscardOfEveryHand) {
         EXPECT_EQ(c.received[at - 1][3], kCmdDiscard);
         EXPECT_EQ(c.received[at - 1][6], 4);
         std::size_t handStart = at;
-        while (handStart > 0 && c.received[handStart][3] != kCmdNewHand) --handStart;
+        while (handStart > 0 && c.received[handStart][3] != kCmdNewHand)
+            --handStart;
         for (std::size_t i = handStart; i + 1 < at; ++i)
             EXPECT_FALSE(c.received[i][3] == kCmdDiscard && c.received[i][6] == 4) << "not its first discard";
     }
@@ -465,8 +480,8 @@ TEST(TablesimGame, ABotSaysItsQuickPhraseAfterItsFirstDiscardOfEveryHand) {
     EXPECT_EQ(QuickPhraseText(15), "还玩吗?别过话!");
 }
 
-}  // namespace
-}  // namespace tablesim
+} // namespace
+} // namespace tablesim
 
 namespace tablesim {
 namespace {
@@ -506,5 +521,5 @@ TEST(TablesimGame, AChiOfTilesTheHandDoesNotHoldIsRefusedAndLogged) {
     FAIL() << "no seed offered the client a chi with a run it cannot make";
 }
 
-}  // namespace
-}  // namespace tablesim
+} // namespace
+} // namespace tablesim

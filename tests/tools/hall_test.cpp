@@ -38,7 +38,7 @@ TEST(HallsimLaunchLine, FieldsInOrderEachEndedByDollar) {
 
     o.watchUserId = "10002";
     ASSERT_TRUE(BuildLaunchLine(o, line, error));
-    EXPECT_EQ(line, "alice$pw$127.0.0.1$6000$一号房$10002");  // no final "$": watch-only mode
+    EXPECT_EQ(line, "alice$pw$127.0.0.1$6000$一号房$10002"); // no final "$": watch-only mode
 }
 
 TEST(HallsimLaunchLine, RefusesWhatWouldShiftTheFields) {
@@ -89,7 +89,7 @@ TEST(HallsimHall, PostsToTheClientWindowAndRecordsWhatTheClientPosts) {
     plat::WindowLink link(loop, dir);
     ASSERT_TRUE(link.Available()) << link.LastError();
     Hall hall(loop, link, kDefaultHallCaption, "TestClient");
-    EXPECT_FALSE(hall.Post(kHallMsgLeave));  // no client window yet
+    EXPECT_FALSE(hall.Post(kHallMsgLeave)); // no client window yet
     ASSERT_TRUE(hall.Open());
 
     std::vector<unsigned> clientGot;
@@ -119,5 +119,5 @@ TEST(HallsimHall, PostsToTheClientWindowAndRecordsWhatTheClientPosts) {
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
-}  // namespace hallsim
+} // namespace
+} // namespace hallsim

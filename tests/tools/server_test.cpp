@@ -67,7 +67,8 @@ TEST(TablesimServer, AnswersALoginOnLoopbackEvenWhenItArrivesInPieces) {
     Packet login = Login();
     // Two pieces: the server must wait for the whole packet.
     ASSERT_EQ(send(fd, login.data(), 100, 0), 100);
-    for (int i = 0; i < 20; ++i) s.Step(1);
+    for (int i = 0; i < 20; ++i)
+        s.Step(1);
     ASSERT_EQ(send(fd, login.data() + 100, 172, 0), 172);
     auto got = Collect(s, fd, kPacketSize);
     ASSERT_GE(got.size(), kPacketSize);
@@ -114,7 +115,7 @@ TEST(TablesimServer, HexLogShowsTheClientsBytesButNeverItsCredential) {
         int fd = ConnectTo(s.Port());
         ASSERT_GE(fd, 0);
         Packet login = Login();
-        login[33] = 0x7E;  // a credential byte no other field of the exchange holds
+        login[33] = 0x7E; // a credential byte no other field of the exchange holds
         ASSERT_EQ(send(fd, login.data(), login.size(), 0), static_cast<ssize_t>(login.size()));
         Collect(s, fd, kPacketSize);
         close(fd);
@@ -123,7 +124,8 @@ TEST(TablesimServer, HexLogShowsTheClientsBytesButNeverItsCredential) {
     ASSERT_NE(f, nullptr);
     char buf[4096];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) logText.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        logText.append(buf, n);
     std::fclose(f);
     std::size_t at = logText.find("C>S Login(18)");
     ASSERT_NE(at, std::string::npos) << logText;
@@ -172,15 +174,21 @@ TEST(TablesimServer, CommandLineOptionsAndScenarios) {
     ASSERT_TRUE(ParseCommandLine({"--phrase", "1"}, g4, so, help, error)) << error;
     EXPECT_EQ(g4.phraseSeat, 1);
     EXPECT_EQ(g4.phraseNumber, 5);
-    for (std::vector<std::string> bad :
-         {std::vector<std::string>{"--seat", "4"}, {"--scenario", "nope"}, {"--port"}, {"--trickle", "0"},
-          {"--frobnicate"}, {"--phrase", "1:4"}, {"--phrase", "1:16"}, {"--phrase", "4"}, {"--phrase", "x:2"},
-          {"--phrase", "0"}}) {
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--seat", "4"},
+                                         {"--scenario", "nope"},
+                                         {"--port"},
+                                         {"--trickle", "0"},
+                                         {"--frobnicate"},
+                                         {"--phrase", "1:4"},
+                                         {"--phrase", "1:16"},
+                                         {"--phrase", "4"},
+                                         {"--phrase", "x:2"},
+                                         {"--phrase", "0"}}) {
         Options g2;
         ServerOptions s2;
         EXPECT_FALSE(ParseCommandLine(bad, g2, s2, help, error)) << bad[0];
     }
 }
 
-}  // namespace
-}  // namespace tablesim
+} // namespace
+} // namespace tablesim

@@ -18,7 +18,8 @@ struct Watcher {
         p[3] = kCmdLogin;
         p[14] = 1;
         const std::string account = "watcher";
-        for (std::size_t i = 0; i < account.size(); ++i) p[16 + i] = static_cast<std::uint8_t>(account[i]);
+        for (std::size_t i = 0; i < account.size(); ++i)
+            p[16 + i] = static_cast<std::uint8_t>(account[i]);
         game.OnConnect(now);
         game.OnPacket(p, now);
     }
@@ -65,7 +66,7 @@ TEST(TablesimWatch, AWatcherFollowsAWholeHandOfTheWatchedSeatWithoutBeingWaitedF
     for (int watched : {0, 2}) {
         SCOPED_TRACE(watched);
         const std::uint8_t bit = static_cast<std::uint8_t>(1 << watched);
-        Watcher w(WatchOptions(8, watched));  // the watched seat takes a peng in both
+        Watcher w(WatchOptions(8, watched)); // the watched seat takes a peng in both
         w.Login();
         w.RunUntil([&] { return w.game.Finished() && w.closed; });
         ASSERT_TRUE(w.game.Finished());
@@ -90,7 +91,8 @@ TEST(TablesimWatch, AWatcherFollowsAWholeHandOfTheWatchedSeatWithoutBeingWaitedF
         EXPECT_EQ(Count(r, kCmdDealerDecision), 0);
 
         std::vector<Tile> hand;
-        for (int k = 0; k < 12; ++k) hand.push_back(static_cast<Tile>(GetU16Le(r[7], 16 + 2 * static_cast<std::size_t>(k))));
+        for (int k = 0; k < 12; ++k)
+            hand.push_back(static_cast<Tile>(GetU16Le(r[7], 16 + 2 * static_cast<std::size_t>(k))));
         int pengs = 0, watchedDraws = 0, watchedDiscards = 0;
         for (const Packet& p : r) {
             const Header h = ReadHeader(p);
@@ -165,5 +167,5 @@ TEST(TablesimWatch, PlayCommandsFromAWatcherAreRefused) {
     }
 }
 
-}  // namespace
-}  // namespace tablesim
+} // namespace
+} // namespace tablesim

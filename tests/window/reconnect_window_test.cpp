@@ -17,9 +17,7 @@ protected:
         c.link.LoginPacket[4] = 18;
     }
     FrmReconnect& W() { return ReconnectWindow(c); }
-    void LoadHidden() {
-        LoadReconnectWindow(c);
-    }
+    void LoadHidden() { LoadReconnectWindow(c); }
     // Past the countdown: the 1 ms timer has fired and the attempt timer runs.
     void PastCountdown() { fake.loop.Delay(20); }
 };

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "client/client.h"
 #include "link/hall_link.h"
 #include "link/link_fixture.h"
-#include "support/scripted_plugin.h"
-#include "support/test_client.h"
 #include "link/scheduler.h"
 #include "platform/core/shell.h"
 #include "platform/io/window_link.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/display.h"
+#include "support/scripted_plugin.h"
+#include "support/test_client.h"
 #include "table/packet.h"
 #include "table/table_fixture.h"
-#include "client/client.h"
 #include "window/main_window.h"
 #include "window/small_windows.h"
 

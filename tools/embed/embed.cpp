@@ -13,8 +13,8 @@
 #include <iterator>
 #include <map>
 #include <sstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,7 +39,8 @@ bool ParseName(const fs::path& p, long& id, std::string& ext) {
 }
 
 std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -75,7 +76,8 @@ void WriteLiteral(std::ostream& os, const std::string& bytes) {
 
 std::string CIdentifier(const std::string& s) {
     std::string out;
-    for (unsigned char c : s) out += std::isalnum(c) ? static_cast<char>(c) : '_';
+    for (unsigned char c : s)
+        out += std::isalnum(c) ? static_cast<char>(c) : '_';
     return out;
 }
 
@@ -92,11 +94,16 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (i + 1 >= argc) return Usage();
         std::string v = argv[++i];
-        if (a == "--out") out = v;
-        else if (a == "--dir") dir = v;
-        else if (a == "--type") type = v;
-        else if (a == "--name") name = v;
-        else return Usage();
+        if (a == "--out")
+            out = v;
+        else if (a == "--dir")
+            dir = v;
+        else if (a == "--type")
+            type = v;
+        else if (a == "--name")
+            name = v;
+        else
+            return Usage();
     }
     if (out.empty() || dir.empty()) return Usage();
 

@@ -29,33 +29,48 @@ bool PortOk(const std::string& name, int v, std::string& error) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string ClientMessageName(unsigned msg, long wParam) {
     switch (msg) {
     case kWmSysCommand:
         switch (wParam) {
-        case kScRestore: return Hex(msg) + " WM_SYSCOMMAND SC_RESTORE";
-        case kScMinimize: return Hex(msg) + " WM_SYSCOMMAND SC_MINIMIZE";
-        default: return Hex(msg) + " WM_SYSCOMMAND " + Hex(static_cast<unsigned>(wParam));
+        case kScRestore:
+            return Hex(msg) + " WM_SYSCOMMAND SC_RESTORE";
+        case kScMinimize:
+            return Hex(msg) + " WM_SYSCOMMAND SC_MINIMIZE";
+        default:
+            return Hex(msg) + " WM_SYSCOMMAND " + Hex(static_cast<unsigned>(wParam));
         }
-    case kGameMsgNoSession: return Hex(msg) + " GameMsgNoSession";
-    case kGameMsgSessionUp: return Hex(msg) + " GameMsgSessionUp";
-    case kGameMsgLeft: return Hex(msg) + " GameMsgLeft";
-    case kGameMsgInHand: return Hex(msg) + " GameMsgInHand";
-    case kGameMsgConnecting: return Hex(msg) + " GameMsgConnecting";
-    case kGameMsgHandStarted: return Hex(msg) + " GameMsgHandStarted";
-    default: return Hex(msg) + " unknown";
+    case kGameMsgNoSession:
+        return Hex(msg) + " GameMsgNoSession";
+    case kGameMsgSessionUp:
+        return Hex(msg) + " GameMsgSessionUp";
+    case kGameMsgLeft:
+        return Hex(msg) + " GameMsgLeft";
+    case kGameMsgInHand:
+        return Hex(msg) + " GameMsgInHand";
+    case kGameMsgConnecting:
+        return Hex(msg) + " GameMsgConnecting";
+    case kGameMsgHandStarted:
+        return Hex(msg) + " GameMsgHandStarted";
+    default:
+        return Hex(msg) + " unknown";
     }
 }
 
 std::string HallMessageName(unsigned msg) {
     switch (msg) {
-    case kHallMsgConnect: return Hex(msg) + " HallMsgConnect";
-    case kHallMsgLeaveIfIdle: return Hex(msg) + " HallMsgLeaveIfIdle";
-    case kHallMsgLeave: return Hex(msg) + " HallMsgLeave";
-    case kHallMsgQueryState: return Hex(msg) + " HallMsgQueryState";
-    default: return Hex(msg) + " unknown";
+    case kHallMsgConnect:
+        return Hex(msg) + " HallMsgConnect";
+    case kHallMsgLeaveIfIdle:
+        return Hex(msg) + " HallMsgLeaveIfIdle";
+    case kHallMsgLeave:
+        return Hex(msg) + " HallMsgLeave";
+    case kHallMsgQueryState:
+        return Hex(msg) + " HallMsgQueryState";
+    default:
+        return Hex(msg) + " unknown";
     }
 }
 
@@ -73,10 +88,15 @@ std::optional<unsigned> ParseHallMessage(const std::string& word) {
 }
 
 bool BuildLaunchLine(const LaunchOptions& o, std::string& line, std::string& error) {
-    const std::pair<const char*, const std::string*> texts[] = {
-        {"account", &o.account},         {"credential", &o.credential},     {"server", &o.server},
-        {"room", &o.room},               {"proxy host", &o.proxyHost},      {"proxy user", &o.proxyUser},
-        {"proxy password", &o.proxyPassword}, {"hall title", &o.hallTitle}, {"brand caption", &o.brandCaption}};
+    const std::pair<const char*, const std::string*> texts[] = {{"account", &o.account},
+                                                                {"credential", &o.credential},
+                                                                {"server", &o.server},
+                                                                {"room", &o.room},
+                                                                {"proxy host", &o.proxyHost},
+                                                                {"proxy user", &o.proxyUser},
+                                                                {"proxy password", &o.proxyPassword},
+                                                                {"hall title", &o.hallTitle},
+                                                                {"brand caption", &o.brandCaption}};
     for (auto& [name, value] : texts)
         if (!FieldOk(name, *value, error)) return false;
     if (!PortOk("port", o.port, error) || !PortOk("proxy port", o.proxyPort, error)) return false;
@@ -93,7 +113,8 @@ bool BuildLaunchLine(const LaunchOptions& o, std::string& line, std::string& err
             return false;
         }
         line.clear();
-        for (const std::string& f : fields) line += f + "$";
+        for (const std::string& f : fields)
+            line += f + "$";
         line += id;
         return true;
     }
@@ -108,7 +129,8 @@ bool BuildLaunchLine(const LaunchOptions& o, std::string& line, std::string& err
     fields.push_back(std::to_string(o.propAllowed));
     fields.push_back(std::to_string(o.propInitArg));
     line.clear();
-    for (const std::string& f : fields) line += f + "$";
+    for (const std::string& f : fields)
+        line += f + "$";
     return true;
 }
 
@@ -137,11 +159,13 @@ bool Hall::Open() {
     return true;
 }
 
-void Hall::Close() { window_.reset(); }
+void Hall::Close() {
+    window_.reset();
+}
 
 bool Hall::Post(unsigned msg) {
     plat::Hwnd h = link_.FindWindow(clientCaption_);
     return h != 0 && link_.PostMessage(h, msg, 0, 0);
 }
 
-}  // namespace hallsim
+} // namespace hallsim

@@ -32,8 +32,8 @@ constexpr long kScRestore = 0xF120;
 constexpr const char* kDefaultHallCaption = "Ombrel山庄";
 constexpr const char* kDefaultClientCaption = "VarrowTolvane";
 
-std::string ClientMessageName(unsigned msg, long wParam = 0);  // what the client posts to the hall
-std::string HallMessageName(unsigned msg);    // what the hall posts to the client
+std::string ClientMessageName(unsigned msg, long wParam = 0); // what the client posts to the hall
+std::string HallMessageName(unsigned msg);                    // what the hall posts to the client
 // "connect", "leave", "leave-idle", "query" or a number (decimal or 0x..); nullopt otherwise.
 std::optional<unsigned> ParseHallMessage(const std::string& word);
 
@@ -53,7 +53,7 @@ struct LaunchOptions {
     std::string brandCaption;
     int propAllowed = 0;
     int propInitArg = 0;
-    std::optional<std::string> watchUserId;  // watch-only mode: the watched player's numeric id
+    std::optional<std::string> watchUserId; // watch-only mode: the watched player's numeric id
 };
 
 // The client's command line: fields each ended by "$"; a watcher's line ends with the user id instead.
@@ -72,8 +72,8 @@ public:
     };
 
     Hall(plat::Loop& loop, plat::WindowLink& link, std::string caption, std::string clientCaption);
-    bool Open();   // false when the window could not be made findable
-    void Close();  // the hall window disappears
+    bool Open();  // false when the window could not be made findable
+    void Close(); // the hall window disappears
     bool IsOpen() const { return window_ != nullptr; }
     // Posts to the client's window; false when the client has no window (yet).
     bool Post(unsigned msg);
@@ -89,4 +89,4 @@ private:
     std::vector<Received> received_;
 };
 
-}  // namespace hallsim
+} // namespace hallsim

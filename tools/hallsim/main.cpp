@@ -28,7 +28,9 @@ extern char** environ;
 namespace {
 
 volatile sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 
 const char kUsage[] =
     "usage: hallsim [options]\n"
@@ -231,8 +233,11 @@ bool HallSim::Parse(const std::vector<std::string>& args) {
             std::size_t atSign = v.find('@');
             auto msg = hallsim::ParseHallMessage(v.substr(0, colon));
             Action act;
-            act.cmd = colon == std::string::npos ? "" : v.substr(colon + 1, atSign == std::string::npos ? std::string::npos : atSign - colon - 1);
-            if (!msg || !ValidCommand(act.cmd) || (atSign != std::string::npos && !ToDouble(v.substr(atSign + 1), act.delay))) {
+            act.cmd = colon == std::string::npos
+                          ? ""
+                          : v.substr(colon + 1, atSign == std::string::npos ? std::string::npos : atSign - colon - 1);
+            if (!msg || !ValidCommand(act.cmd) ||
+                (atSign != std::string::npos && !ToDouble(v.substr(atSign + 1), act.delay))) {
                 std::fprintf(stderr, "hallsim: --on MSG:CMD[@SECONDS], not %s\n", v.c_str());
                 return false;
             }
@@ -250,9 +255,11 @@ bool HallSim::Parse(const std::vector<std::string>& args) {
         }
     }
     if (clientPath_.empty()) noClient_ = true;
-    if (caption_.empty()) caption_ = launch_.branded && !launch_.hallTitle.empty() ? launch_.hallTitle : hallsim::kDefaultHallCaption;
+    if (caption_.empty())
+        caption_ = launch_.branded && !launch_.hallTitle.empty() ? launch_.hallTitle : hallsim::kDefaultHallCaption;
     if (clientCaption_.empty())
-        clientCaption_ = launch_.branded && !launch_.brandCaption.empty() ? launch_.brandCaption : hallsim::kDefaultClientCaption;
+        clientCaption_ =
+            launch_.branded && !launch_.brandCaption.empty() ? launch_.brandCaption : hallsim::kDefaultClientCaption;
     return true;
 }
 
@@ -282,7 +289,8 @@ bool HallSim::StartClient() {
     std::vector<char*> argv = {clientPath_.data(), line.data(), nullptr};
     int rc = posix_spawnp(&child_, clientPath_.c_str(), nullptr, nullptr, argv.data(), environ);
     // Our own copy of the credential is not needed any more.
-    for (char& c : line) c = 0;
+    for (char& c : line)
+        c = 0;
     if (rc != 0) {
         std::fprintf(stderr, "hallsim: cannot start %s: %s\n", clientPath_.c_str(), std::strerror(rc));
         child_ = -1;
@@ -349,7 +357,8 @@ void HallSim::ReadStdin() {
     while ((nl = stdinBuf_.find('\n')) != std::string::npos) {
         std::string cmd = stdinBuf_.substr(0, nl);
         stdinBuf_.erase(0, nl + 1);
-        while (!cmd.empty() && (cmd.back() == '\r' || cmd.back() == ' ')) cmd.pop_back();
+        while (!cmd.empty() && (cmd.back() == '\r' || cmd.back() == ' '))
+            cmd.pop_back();
         if (!cmd.empty()) Do(cmd);
     }
 }
@@ -416,7 +425,7 @@ int HallSim::Main(const std::vector<std::string>& args) {
     return timedOut ? 124 : exitCode_;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);

@@ -15,19 +15,24 @@ void PutU16Be(Packet& p, std::size_t pos, std::uint16_t v) {
 }
 
 void PutU32Be(Packet& p, std::size_t pos, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[pos + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[pos + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
 void PutLe(Packet& p, std::size_t pos, std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) p[pos + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < bytes; ++i)
+        p[pos + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-void PutArg(Packet& p, int j, std::uint16_t v) { PutU16Be(p, 8 + 2 * j, v); }
+void PutArg(Packet& p, int j, std::uint16_t v) {
+    PutU16Be(p, 8 + 2 * j, v);
+}
 
 // One byte a character (accounts, avatar codes, voice parts, the advertisement address).
 void PutBytes(Packet& p, std::size_t pos, std::size_t maxLen, std::string_view s) {
     if (s.size() > maxLen) throw std::invalid_argument("field too long: " + std::string(s));
-    for (std::size_t i = 0; i < s.size(); ++i) p[pos + i] = static_cast<std::uint8_t>(s[i]);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        p[pos + i] = static_cast<std::uint8_t>(s[i]);
 }
 
 // GBK text cut at a character boundary so that it fits maxBytes.
@@ -39,7 +44,8 @@ void PutGbk(Packet& p, std::size_t pos, std::size_t maxBytes, std::string_view u
         if (n + len > maxBytes || n + len > gbk.size()) break;
         n += len;
     }
-    for (std::size_t i = 0; i < n; ++i) p[pos + i] = static_cast<std::uint8_t>(gbk[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        p[pos + i] = static_cast<std::uint8_t>(gbk[i]);
 }
 
 // Fields the client reads as pairs of bytes, one double-byte character each: every character must be one.
@@ -57,7 +63,8 @@ void PutDoubleByte(Packet& p, std::size_t pos, std::size_t maxChars, std::string
 
 std::string ReadAscii(const Packet& p, std::size_t pos, std::size_t maxLen) {
     std::string s;
-    for (std::size_t i = 0; i < maxLen && p[pos + i] != 0; ++i) s += static_cast<char>(p[pos + i]);
+    for (std::size_t i = 0; i < maxLen && p[pos + i] != 0; ++i)
+        s += static_cast<char>(p[pos + i]);
     return s;
 }
 
@@ -80,48 +87,85 @@ std::string Quote(std::string_view s) {
     return out + "\"";
 }
 
-std::string QuoteUtf8(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string QuoteUtf8(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
-std::string Num(std::uint64_t v) { return std::to_string(v); }
+std::string Num(std::uint64_t v) {
+    return std::to_string(v);
+}
 
-bool IsSeatBit(int s) { return s == 1 || s == 2 || s == 4 || s == 8; }
+bool IsSeatBit(int s) {
+    return s == 1 || s == 2 || s == 4 || s == 8;
+}
 
-std::string Lo(const Header& h, int j) { return std::to_string(h.arg[j] & 0xFF); }
+std::string Lo(const Header& h, int j) {
+    return std::to_string(h.arg[j] & 0xFF);
+}
 
-}  // namespace
+} // namespace
 
 std::string_view CommandName(int cmd) {
     switch (cmd) {
-    case kCmdDeal: return "Deal";
-    case kCmdDiscard: return "Discard";
-    case kCmdSeatName: return "SeatName";
-    case kCmdNewHand: return "NewHand";
-    case kCmdDraw: return "Draw";
-    case kCmdPrompt: return "Prompt";
-    case kCmdOperation: return "Operation";
-    case kCmdHandResult: return "HandResult";
-    case kCmdWildTiles: return "WildTiles";
-    case kCmdRevealHand: return "RevealHand";
-    case kCmdTableState: return "TableState";
-    case kCmdSettlement: return "Settlement";
-    case kCmdLogin: return "Login";
-    case kCmdChat: return "Chat";
-    case kCmdUserInfo: return "UserInfo";
-    case kCmdUserLeft: return "UserLeft";
-    case kCmdTableClosed: return "TableClosed";
-    case kCmdPlayerReady: return "PlayerReady";
-    case kCmdKeepAlive: return "KeepAlive";
-    case kCmdDealerDecision: return "DealerDecision";
-    case kCmdReconnect: return "Reconnect";
-    case kCmdReconnectResult: return "ReconnectResult";
-    case kCmdTableRestore: return "TableRestore";
-    case kCmdTableInfo: return "TableInfo";
+    case kCmdDeal:
+        return "Deal";
+    case kCmdDiscard:
+        return "Discard";
+    case kCmdSeatName:
+        return "SeatName";
+    case kCmdNewHand:
+        return "NewHand";
+    case kCmdDraw:
+        return "Draw";
+    case kCmdPrompt:
+        return "Prompt";
+    case kCmdOperation:
+        return "Operation";
+    case kCmdHandResult:
+        return "HandResult";
+    case kCmdWildTiles:
+        return "WildTiles";
+    case kCmdRevealHand:
+        return "RevealHand";
+    case kCmdTableState:
+        return "TableState";
+    case kCmdSettlement:
+        return "Settlement";
+    case kCmdLogin:
+        return "Login";
+    case kCmdChat:
+        return "Chat";
+    case kCmdUserInfo:
+        return "UserInfo";
+    case kCmdUserLeft:
+        return "UserLeft";
+    case kCmdTableClosed:
+        return "TableClosed";
+    case kCmdPlayerReady:
+        return "PlayerReady";
+    case kCmdKeepAlive:
+        return "KeepAlive";
+    case kCmdDealerDecision:
+        return "DealerDecision";
+    case kCmdReconnect:
+        return "Reconnect";
+    case kCmdReconnectResult:
+        return "ReconnectResult";
+    case kCmdTableRestore:
+        return "TableRestore";
+    case kCmdTableInfo:
+        return "TableInfo";
     case kCmdItemRelay44:
-    case kCmdItemRelay45: return "ItemRelay";
-    case kCmdItemScore: return "ItemScore";
-    case kCmdCoinsChange: return "CoinsChange";
-    case kCmdSeatCoinsChange: return "SeatCoinsChange";
-    default: return "Unknown";
+    case kCmdItemRelay45:
+        return "ItemRelay";
+    case kCmdItemScore:
+        return "ItemScore";
+    case kCmdCoinsChange:
+        return "CoinsChange";
+    case kCmdSeatCoinsChange:
+        return "SeatCoinsChange";
+    default:
+        return "Unknown";
     }
 }
 
@@ -132,7 +176,8 @@ Header ReadHeader(const Packet& p) {
     h.reserved = p[5];
     h.seat = p[6];
     h.aux = p[7];
-    for (int j = 0; j < 4; ++j) h.arg[j] = GetU16Be(p, 8 + 2 * j);
+    for (int j = 0; j < 4; ++j)
+        h.arg[j] = GetU16Be(p, 8 + 2 * j);
     return h;
 }
 
@@ -141,12 +186,14 @@ std::uint16_t GetU16Le(const Packet& p, std::size_t pos) {
 }
 std::uint32_t GetU32Le(const Packet& p, std::size_t pos) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | p[pos + i];
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | p[pos + i];
     return v;
 }
 std::uint64_t GetU64Le(const Packet& p, std::size_t pos) {
     std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[pos + i];
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | p[pos + i];
     return v;
 }
 std::uint16_t GetU16Be(const Packet& p, std::size_t pos) {
@@ -154,7 +201,8 @@ std::uint16_t GetU16Be(const Packet& p, std::size_t pos) {
 }
 std::uint32_t GetU32Be(const Packet& p, std::size_t pos) {
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | p[pos + i];
+    for (int i = 0; i < 4; ++i)
+        v = (v << 8) | p[pos + i];
     return v;
 }
 
@@ -163,10 +211,11 @@ void StampSession(Packet& p, std::array<std::uint8_t, 2> code) {
     p[261] = code[1];
 }
 
-std::array<std::uint8_t, 2> ReadSession(const Packet& p) { return {p[260], p[261]}; }
+std::array<std::uint8_t, 2> ReadSession(const Packet& p) {
+    return {p[260], p[261]};
+}
 
-Packet MakePacket(int cmd, std::uint8_t seat, std::uint16_t a0, std::uint16_t a1, std::uint16_t a2,
-                  std::uint16_t a3) {
+Packet MakePacket(int cmd, std::uint8_t seat, std::uint16_t a0, std::uint16_t a1, std::uint16_t a2, std::uint16_t a3) {
     Packet p{};
     PutU16Be(p, 2, static_cast<std::uint16_t>(cmd));
     p[6] = seat;
@@ -180,9 +229,9 @@ Packet MakePacket(int cmd, std::uint8_t seat, std::uint16_t a0, std::uint16_t a1
 // ---- server to client -------------------------------------------------------------------------------------
 
 Packet BuildLoginResult(int result, int timeoutLimit, int turnLimitSeconds, std::string_view adUrl) {
-    Packet p = MakePacket(kCmdLogin, 0, static_cast<std::uint16_t>(timeoutLimit & 0xFF),
-                          static_cast<std::uint16_t>((turnLimitSeconds / 2) & 0x0F), 0,
-                          static_cast<std::uint16_t>(result));
+    Packet p =
+        MakePacket(kCmdLogin, 0, static_cast<std::uint16_t>(timeoutLimit & 0xFF),
+                   static_cast<std::uint16_t>((turnLimitSeconds / 2) & 0x0F), 0, static_cast<std::uint16_t>(result));
     PutBytes(p, 16, 100, adUrl);
     return p;
 }
@@ -246,21 +295,22 @@ Packet BuildPlayerReady(std::uint8_t seatBit, std::string_view account) {
 }
 
 Packet BuildNewHand(std::uint8_t dealerBit, std::array<int, 4> dice, std::uint8_t diceDouble) {
-    Packet p = MakePacket(kCmdNewHand, dealerBit, static_cast<std::uint16_t>(dice[0]),
-                          static_cast<std::uint16_t>(dice[1]), static_cast<std::uint16_t>(dice[2]),
-                          static_cast<std::uint16_t>(dice[3]));
+    Packet p =
+        MakePacket(kCmdNewHand, dealerBit, static_cast<std::uint16_t>(dice[0]), static_cast<std::uint16_t>(dice[1]),
+                   static_cast<std::uint16_t>(dice[2]), static_cast<std::uint16_t>(dice[3]));
     p[16] = diceDouble;
     return p;
 }
 
 Packet BuildWildTiles(std::uint8_t dealerBit, int die0, int die1, std::array<std::uint8_t, 3> wildArgs) {
-    return MakePacket(kCmdWildTiles, dealerBit, static_cast<std::uint16_t>((die0 << 8) | (die1 & 0xFF)),
-                      wildArgs[0], wildArgs[1], wildArgs[2]);
+    return MakePacket(kCmdWildTiles, dealerBit, static_cast<std::uint16_t>((die0 << 8) | (die1 & 0xFF)), wildArgs[0],
+                      wildArgs[1], wildArgs[2]);
 }
 
 Packet BuildDeal(std::uint8_t ownBit, int countPerSeat, const std::vector<std::uint8_t>& tiles) {
     Packet p = MakePacket(kCmdDeal, ownBit, 0, static_cast<std::uint16_t>(countPerSeat));
-    for (std::size_t k = 0; k < tiles.size() && k < 12; ++k) PutLe(p, 16 + 2 * k, tiles[k], 2);
+    for (std::size_t k = 0; k < tiles.size() && k < 12; ++k)
+        PutLe(p, 16 + 2 * k, tiles[k], 2);
     return p;
 }
 
@@ -282,16 +332,18 @@ Packet BuildDiscard(std::uint8_t seatBit, std::uint8_t tile, bool fromInside) {
 Packet BuildOperation(std::uint8_t seatBit, int op, std::array<std::uint8_t, 3> tiles,
                       std::array<std::uint8_t, 4> huKind) {
     auto flagged = [](std::uint8_t t) { return static_cast<std::uint16_t>(t ? (kOperationTileFlag | t) : 0); };
-    Packet p = MakePacket(kCmdOperation, seatBit, static_cast<std::uint16_t>(op), flagged(tiles[0]),
-                          flagged(tiles[1]), flagged(tiles[2]));
+    Packet p = MakePacket(kCmdOperation, seatBit, static_cast<std::uint16_t>(op), flagged(tiles[0]), flagged(tiles[1]),
+                          flagged(tiles[2]));
     if (op == kOpHu)
-        for (int i = 0; i < 4; ++i) p[16 + i] = huKind[i];
+        for (int i = 0; i < 4; ++i)
+            p[16 + i] = huKind[i];
     return p;
 }
 
 Packet BuildReveal(std::uint8_t seatBit, const std::vector<std::uint8_t>& tiles) {
     Packet p = MakePacket(kCmdRevealHand, seatBit);
-    for (std::size_t k = 0; k < tiles.size() && k < 4; ++k) PutArg(p, static_cast<int>(3 - k), tiles[k]);
+    for (std::size_t k = 0; k < tiles.size() && k < 4; ++k)
+        PutArg(p, static_cast<int>(3 - k), tiles[k]);
     return p;
 }
 
@@ -308,24 +360,26 @@ Packet BuildHandResult(const HandResult& r) {
 
 Packet BuildSettlement(const Settlement& s) {
     Packet p = MakePacket(kCmdSettlement, s.seatBit);
-    p[8] = 2;  // SeatScore(1): the hand score, sign in the value, magnitude M1 below
+    p[8] = 2; // SeatScore(1): the hand score, sign in the value, magnitude M1 below
     p[9] = s.score >= 0 ? 1 : 0;
-    p[10] = 14;  // SeatScore(13): money unit, 1 = coins
+    p[10] = 14; // SeatScore(13): money unit, 1 = coins
     p[11] = 1;
-    p[12] = 255;  // skipped item; its value byte is the coins' sign
+    p[12] = 255; // skipped item; its value byte is the coins' sign
     p[13] = s.coins >= 0 ? 1 : 0;
     p[14] = 255;
     p[15] = 0;
     PutLe(p, 16, static_cast<std::uint64_t>(s.coins >= 0 ? s.coins : -s.coins), 8);
     PutDoubleByte(p, 24, 8, s.level);
-    for (int k = 0; k < 4; ++k) p[40 + k] = k < s.paidKongs ? 1 : 0;
+    for (int k = 0; k < 4; ++k)
+        p[40 + k] = k < s.paidKongs ? 1 : 0;
     std::uint32_t m1 = static_cast<std::uint32_t>(s.score >= 0 ? s.score : -s.score);
     if (m1 > 0x7FFF) throw std::invalid_argument("hand score too large for M1");
     PutU16Be(p, 86, static_cast<std::uint16_t>(m1));
     PutU16Be(p, 88, 0);
     if (s.roomBase > 0x7FFFFFFF) throw std::invalid_argument("room base too large");
     PutU32Be(p, 90, s.roomBase);
-    for (int k = 0; k < 4; ++k) p[94 + k] = s.huFlags[k];
+    for (int k = 0; k < 4; ++k)
+        p[94 + k] = s.huFlags[k];
     for (int k = 0; k < 12; ++k) {
         p[117 + 2 * k] = 255;
         p[118 + 2 * k] = 0;
@@ -335,19 +389,32 @@ Packet BuildSettlement(const Settlement& s) {
 
 Packet BuildChat(std::uint8_t seatBit, std::array<std::uint16_t, 4> args, const Packet& textSource) {
     Packet p = MakePacket(kCmdChat, seatBit, args[0], args[1], args[2], args[3]);
-    for (std::size_t i = 16; i < 216; ++i) p[i] = textSource[i];
+    for (std::size_t i = 16; i < 216; ++i)
+        p[i] = textSource[i];
     return p;
 }
 
 namespace {
 // The built-in phrases by list row; the numbers on the wire skip 4.
-constexpr std::array<std::string_view, 14> kQuickPhrases = {
-    "想跑了是吧,全国都解放了!", "别磨叽了,快打!", "要不我先睡一觉?", "快点!", "愣嘛神,相面了?",
-    "嘛钱不钱的，乐呵乐呵得了!", "打大不打小，打小胡不了!", "水上后门 -都是对儿!", "满把十三不靠!", "全是字儿了!",
-    "混都浆了!", "会玩吗?净放生张!", "吊了?", "还玩吗?别过话!"};
-}  // namespace
+constexpr std::array<std::string_view, 14> kQuickPhrases = {"想跑了是吧,全国都解放了!",
+                                                            "别磨叽了,快打!",
+                                                            "要不我先睡一觉?",
+                                                            "快点!",
+                                                            "愣嘛神,相面了?",
+                                                            "嘛钱不钱的，乐呵乐呵得了!",
+                                                            "打大不打小，打小胡不了!",
+                                                            "水上后门 -都是对儿!",
+                                                            "满把十三不靠!",
+                                                            "全是字儿了!",
+                                                            "混都浆了!",
+                                                            "会玩吗?净放生张!",
+                                                            "吊了?",
+                                                            "还玩吗?别过话!"};
+} // namespace
 
-bool IsQuickPhraseNumber(int number) { return number >= 1 && number <= 15 && number != 4; }
+bool IsQuickPhraseNumber(int number) {
+    return number >= 1 && number <= 15 && number != 4;
+}
 
 std::string_view QuickPhraseText(int number) {
     if (!IsQuickPhraseNumber(number)) return {};
@@ -389,7 +456,9 @@ Packet BuildDealerDecision(std::uint8_t seatBit, int kind, int accepted) {
                       static_cast<std::uint16_t>(accepted));
 }
 
-Packet BuildReconnectResult(bool accepted) { return MakePacket(kCmdReconnectResult, 0, 0, 0, 0, accepted ? 1 : 0); }
+Packet BuildReconnectResult(bool accepted) {
+    return MakePacket(kCmdReconnectResult, 0, 0, 0, 0, accepted ? 1 : 0);
+}
 
 // ---- client to server ------------------------------------------------------------------------------------
 
@@ -468,7 +537,8 @@ std::vector<std::string> CheckClientPacket(const Packet& p, std::uint8_t expecte
         if (h.arg[1] != kPullAnswer && h.arg[1] != kSitAnswer) bad("dealer decision kind " + std::to_string(h.arg[1]));
         if (h.arg[3] > 1) bad("dealer decision answer neither 0 nor 1");
         break;
-    default: break;
+    default:
+        break;
     }
     return issues;
 }
@@ -540,19 +610,23 @@ std::string Describe(const Packet& p, Direction dir) {
     case kCmdReconnect: {
         LoginRequest r = ParseLogin(p);
         char buf[64];
-        std::snprintf(buf, sizeof buf, " session=%02x%02x reconnectId=%d", r.session[0], r.session[1],
-                      r.reconnectId);
+        std::snprintf(buf, sizeof buf, " session=%02x%02x reconnectId=%d", r.session[0], r.session[1], r.reconnectId);
         s += " account=" + Quote(r.account) + " credential=<" + std::to_string(r.credentialLength) + " bytes>" + buf;
         break;
     }
-    case kCmdReconnectResult: s += h.arg[3] == 1 ? " accepted" : " refused(" + Lo(h, 3) + ")"; break;
-    case kCmdSeatName: s += " name=" + Quote(ReadAscii(p, 16, 16)); break;
+    case kCmdReconnectResult:
+        s += h.arg[3] == 1 ? " accepted" : " refused(" + Lo(h, 3) + ")";
+        break;
+    case kCmdSeatName:
+        s += " name=" + Quote(ReadAscii(p, 16, 16));
+        break;
     case kCmdUserInfo: {
         s += " nick=" + QuoteUtf8(ReadGbk(p, 16, 32)) + " account=" + Quote(ReadAscii(p, 168, 16));
         s += " avatar=" + Quote(ReadAscii(p, 48, 16)) + " sex=" + std::to_string(p[64]);
         s += " coins=" + Num(GetU64Le(p, 96)) + " level=" + QuoteUtf8(ReadGbk(p, 112, 16));
         s += " title=" + QuoteUtf8(ReadGbk(p, 184, 24)) + " ready=" + std::to_string(p[208]);
-        s += " userId=" + Num(GetU64Le(p, 226)) + " wealth=" + std::to_string(static_cast<std::int32_t>(GetU32Le(p, 234)));
+        s += " userId=" + Num(GetU64Le(p, 226)) +
+             " wealth=" + std::to_string(static_cast<std::int32_t>(GetU32Le(p, 234)));
         s += " noItems=" + std::to_string(p[255]);
         for (int pos : {159, 163, 167, 155, 103, 95, 87, 233})
             if (p[pos] >= 128) {
@@ -582,7 +656,9 @@ std::string Describe(const Packet& p, Direction dir) {
             s += leave ? " leave" : h.arg[3] == 1 ? " ready" : " !arg3=" + std::to_string(h.arg[3]);
         }
         break;
-    case kCmdPlayerReady: s += " account=" + Quote(ReadAscii(p, 16, 16)) + " ready=" + Lo(h, 3); break;
+    case kCmdPlayerReady:
+        s += " account=" + Quote(ReadAscii(p, 16, 16)) + " ready=" + Lo(h, 3);
+        break;
     case kCmdUserLeft: {
         std::string acc = ReadAscii(p, 16, 16);
         if (p[8] == 1 && !acc.empty()) acc[0] = static_cast<char>(acc[0] - 1);
@@ -590,10 +666,12 @@ std::string Describe(const Packet& p, Direction dir) {
              " countdown=" + (p[11] == 1 ? "10" : "15");
         break;
     }
-    case kCmdTableClosed: s += " notice=" + QuoteUtf8(ReadGbk(p, 16, 200)); break;
+    case kCmdTableClosed:
+        s += " notice=" + QuoteUtf8(ReadGbk(p, 16, 200));
+        break;
     case kCmdNewHand:
-        s += " dealer=" + SeatLabel(h.seat) + " dice=" + dice(h.arg[0]) + "," + dice(h.arg[1]) + "," +
-             dice(h.arg[2]) + "," + dice(h.arg[3]) + " double=" + std::to_string(p[16]);
+        s += " dealer=" + SeatLabel(h.seat) + " dice=" + dice(h.arg[0]) + "," + dice(h.arg[1]) + "," + dice(h.arg[2]) +
+             "," + dice(h.arg[3]) + " double=" + std::to_string(p[16]);
         break;
     case kCmdWildTiles:
         s += " dice=" + dice(h.arg[0] >> 8) + "," + dice(h.arg[0] & 0xFF) + " wild=" + TileLabel(h.arg[1]) + "," +
@@ -612,15 +690,18 @@ std::string Describe(const Packet& p, Direction dir) {
     case kCmdDraw:
         if (toClient) s += " tile=" + ((h.arg[3] & 0xFF) ? TileLabel(h.arg[3] & 0xFF) : std::string("-"));
         break;
-    case kCmdPrompt: s += " ops=" + OpsLabel(h.arg[0] & 0xFF) + " countdown=" + std::to_string(p[100]); break;
+    case kCmdPrompt:
+        s += " ops=" + OpsLabel(h.arg[0] & 0xFF) + " countdown=" + std::to_string(p[100]);
+        break;
     case kCmdDiscard:
         s += " tile=" + TileLabel(h.arg[3] & 0xFF) + " flag=" + std::to_string(h.arg[3] >> 8);
-        s += toClient ? " inside=" + Lo(h, 1) + (p[9] == 3 ? " chan" : "")
-                      : " notDrawnTile=" + std::to_string(h.arg[1]);
+        s +=
+            toClient ? " inside=" + Lo(h, 1) + (p[9] == 3 ? " chan" : "") : " notDrawnTile=" + std::to_string(h.arg[1]);
         break;
     case kCmdOperation: {
         s += " op=" + OpsLabel(h.arg[0]) + " tiles=";
-        for (int j = 1; j <= 3; ++j) s += (j > 1 ? "," : "") + (h.arg[j] ? TileLabel(h.arg[j] & 0xFF) : "-");
+        for (int j = 1; j <= 3; ++j)
+            s += (j > 1 ? "," : "") + (h.arg[j] ? TileLabel(h.arg[j] & 0xFF) : "-");
         if ((h.arg[0] & 0xFF) == kOpHu && toClient) {
             char buf[32];
             std::snprintf(buf, sizeof buf, " huKind=%02x%02x%02x%02x", p[16], p[17], p[18], p[19]);
@@ -630,7 +711,8 @@ std::string Describe(const Packet& p, Direction dir) {
     }
     case kCmdRevealHand:
         s += " tiles=";
-        for (int j = 3; j >= 0; --j) s += (j < 3 ? "," : "") + (h.arg[j] ? TileLabel(h.arg[j] & 0xFF) : "-");
+        for (int j = 3; j >= 0; --j)
+            s += (j < 3 ? "," : "") + (h.arg[j] ? TileLabel(h.arg[j] & 0xFF) : "-");
         break;
     case kCmdHandResult: {
         std::uint64_t total = GetU64Le(p, 16), sub = GetU64Le(p, 26);
@@ -643,19 +725,21 @@ std::string Describe(const Packet& p, Direction dir) {
     }
     case kCmdSettlement: {
         s += " pairs=";
-        for (int j = 0; j < 4; ++j) s += (j ? "," : "") + std::to_string(p[8 + 2 * j]) + ":" + std::to_string(p[9 + 2 * j]);
+        for (int j = 0; j < 4; ++j)
+            s += (j ? "," : "") + std::to_string(p[8 + 2 * j]) + ":" + std::to_string(p[9 + 2 * j]);
         s += " coins=" + std::string(p[13] ? "+" : "-") + Num(GetU64Le(p, 16));
         s += " level=" + QuoteUtf8(ReadGbk(p, 24, 16)) + " M1=" + std::to_string(GetU16Be(p, 86)) +
              " M2=" + std::to_string(GetU16Be(p, 88)) + " base=" + std::to_string(GetU32Be(p, 90));
         char buf[48];
-        std::snprintf(buf, sizeof buf, " kongs=%d%d%d%d huFlags=%02x%02x%02x%02x", p[40], p[41], p[42], p[43],
-                      p[94], p[95], p[96], p[97]);
+        std::snprintf(buf, sizeof buf, " kongs=%d%d%d%d huFlags=%02x%02x%02x%02x", p[40], p[41], p[42], p[43], p[94],
+                      p[95], p[96], p[97]);
         s += buf;
         break;
     }
     case kCmdItemScore:
         s += " coins=";
-        for (int j = 0; j < 4; ++j) s += (j ? "," : "") + std::to_string(static_cast<std::int32_t>(GetU32Le(p, 16 + 4 * j)));
+        for (int j = 0; j < 4; ++j)
+            s += (j ? "," : "") + std::to_string(static_cast<std::int32_t>(GetU32Le(p, 16 + 4 * j)));
         break;
     case kCmdChat: {
         std::uint32_t marker = GetU32Be(p, 236);
@@ -667,13 +751,14 @@ std::string Describe(const Packet& p, Direction dir) {
     }
     case kCmdDealerDecision: {
         int kind = h.arg[1] & 0xFF;
-        const char* names[] = {"pull-result", "pull-prompt", "pull-answer", "?", "?", "sit-prompt", "sit-answer",
-                               "sit-result"};
+        const char* names[] = {"pull-result", "pull-prompt", "pull-answer", "?",
+                               "?",           "sit-prompt",  "sit-answer",  "sit-result"};
         s += " kind=" + std::to_string(kind) + (kind <= 7 ? std::string("(") + names[kind] + ")" : "");
         if (kind != kPullPrompt && kind != kSitPrompt) s += " answer=" + Lo(h, 3);
         break;
     }
-    case kCmdKeepAlive: break;
+    case kCmdKeepAlive:
+        break;
     default:
         s += " args=" + std::to_string(h.arg[0]) + "," + std::to_string(h.arg[1]) + "," + std::to_string(h.arg[2]) +
              "," + std::to_string(h.arg[3]);
@@ -704,4 +789,4 @@ std::string HexDump(const Packet& p) {
     return s + " | session=" + buf;
 }
 
-}  // namespace tablesim
+} // namespace tablesim

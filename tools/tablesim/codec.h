@@ -30,42 +30,42 @@ using Packet = std::array<std::uint8_t, kPacketSize>;
 
 // Command numbers (byte 3).
 enum Cmd : int {
-    kCmdDeal = 1,              // S>C
-    kCmdDiscard = 2,           // both
-    kCmdSeatName = 3,          // S>C
-    kCmdNewHand = 4,           // S>C
-    kCmdDraw = 5,              // S>C
-    kCmdPrompt = 6,            // S>C
-    kCmdOperation = 7,         // both
-    kCmdHandResult = 9,        // S>C
-    kCmdWildTiles = 14,        // S>C
-    kCmdRevealHand = 15,       // S>C
-    kCmdTableState = 16,       // both (C>S: ready, leave)
-    kCmdSettlement = 17,       // S>C
-    kCmdLogin = 18,            // both
-    kCmdChat = 19,             // both
-    kCmdUserInfo = 20,         // S>C
-    kCmdUserLeft = 21,         // S>C
-    kCmdTableClosed = 22,      // S>C
-    kCmdPlayerReady = 23,      // S>C
-    kCmdKeepAlive = 24,        // C>S
-    kCmdDealerDecision = 26,   // both
-    kCmdReconnect = 28,        // C>S
-    kCmdReconnectResult = 29,  // S>C
-    kCmdTableRestore = 40,     // S>C (not sent by tablesim)
-    kCmdTableInfo = 41,        // S>C (not sent by tablesim)
-    kCmdItemRelay44 = 44,      // both (not interpreted)
-    kCmdItemRelay45 = 45,      // both (not interpreted)
-    kCmdItemScore = 46,        // S>C (with --items)
-    kCmdCoinsChange = 91,      // S>C (not sent)
-    kCmdSeatCoinsChange = 92,  // S>C (not sent)
+    kCmdDeal = 1,             // S>C
+    kCmdDiscard = 2,          // both
+    kCmdSeatName = 3,         // S>C
+    kCmdNewHand = 4,          // S>C
+    kCmdDraw = 5,             // S>C
+    kCmdPrompt = 6,           // S>C
+    kCmdOperation = 7,        // both
+    kCmdHandResult = 9,       // S>C
+    kCmdWildTiles = 14,       // S>C
+    kCmdRevealHand = 15,      // S>C
+    kCmdTableState = 16,      // both (C>S: ready, leave)
+    kCmdSettlement = 17,      // S>C
+    kCmdLogin = 18,           // both
+    kCmdChat = 19,            // both
+    kCmdUserInfo = 20,        // S>C
+    kCmdUserLeft = 21,        // S>C
+    kCmdTableClosed = 22,     // S>C
+    kCmdPlayerReady = 23,     // S>C
+    kCmdKeepAlive = 24,       // C>S
+    kCmdDealerDecision = 26,  // both
+    kCmdReconnect = 28,       // C>S
+    kCmdReconnectResult = 29, // S>C
+    kCmdTableRestore = 40,    // S>C (not sent by tablesim)
+    kCmdTableInfo = 41,       // S>C (not sent by tablesim)
+    kCmdItemRelay44 = 44,     // both (not interpreted)
+    kCmdItemRelay45 = 45,     // both (not interpreted)
+    kCmdItemScore = 46,       // S>C (with --items)
+    kCmdCoinsChange = 91,     // S>C (not sent)
+    kCmdSeatCoinsChange = 92, // S>C (not sent)
 };
 
 // Operation bits: command 7 Arg(0) in both directions and the prompt's allowed operations (command 6 Arg(0)).
 constexpr int kOpPass = 1;
 constexpr int kOpChi = 4;
 constexpr int kOpPeng = 8;
-constexpr int kOpKong = 16;           // exposed kong on a discard
+constexpr int kOpKong = 16; // exposed kong on a discard
 constexpr int kOpConcealedKong = 32;
 constexpr int kOpAddedKong = 64;
 constexpr int kOpHu = 128;
@@ -97,12 +97,12 @@ std::string_view CommandName(int cmd);
 // ---- raw field access -------------------------------------------------------------------------------------
 
 struct Header {
-    int cmd = 0;              // byte 3 (byte 2 is reported separately when it is not 0)
-    int cmdHigh = 0;          // byte 2
+    int cmd = 0;     // byte 3 (byte 2 is reported separately when it is not 0)
+    int cmdHigh = 0; // byte 2
     std::uint8_t reserved = 0;
-    std::uint8_t seat = 0;    // whole byte 6
+    std::uint8_t seat = 0; // whole byte 6
     std::uint8_t aux = 0;
-    std::array<std::uint16_t, 4> arg{};  // whole big-endian words
+    std::array<std::uint16_t, 4> arg{}; // whole big-endian words
 };
 Header ReadHeader(const Packet& p);
 
@@ -134,27 +134,27 @@ Packet BuildSeatName(std::uint8_t seatBit, std::string_view account);
 // no seat yet.
 struct UserInfo {
     std::uint8_t seat = 0;
-    std::string nickname;     // 16-47   GBK, at most 32 bytes, zero-ended when shorter
-    std::string avatar;       // 48-63   one byte a character ("m1".."m12", "w1".."w10")
-    std::uint8_t sex = 0;     // 64      1 male, 0 female
-    std::string location;     // 72-79   double-byte characters only, at most 4
-    std::uint64_t points = 0; // 80-87   unsigned 64-bit LE
-    std::uint64_t credit = 0; // 88-95
-    std::uint64_t coins = 0;  // 96-103
-    std::string level;        // 112-127 double-byte characters only, at most 8
-    std::int32_t logins = 0;  // 152-155 signed 32-bit LE
-    std::int32_t drops = 0;   // 156-159
-    std::int32_t wins = 0;    // 160-163
-    std::int32_t losses = 0;  // 164-167
-    std::string account;      // 168-183 one byte a character, at most 16
-    std::string title;        // 184-207 double-byte characters only, at most 12
-    bool ready = false;       // 208     1 = show the ready marker
-    std::string voicePack;    // 210-217 one byte a character
-    std::string voiceId;      // 218-225
-    std::uint64_t userId = 0; // 226-233 unsigned 64-bit LE
-    std::int32_t wealth = 0;  // 234-237 signed 32-bit LE, 0 = no wealth doubling
-    std::uint8_t wealthCaption = 0;  // 238
-    bool noItems = true;      // 255     1 = no item plug-in at this table (tablesim does not speak it)
+    std::string nickname;           // 16-47   GBK, at most 32 bytes, zero-ended when shorter
+    std::string avatar;             // 48-63   one byte a character ("m1".."m12", "w1".."w10")
+    std::uint8_t sex = 0;           // 64      1 male, 0 female
+    std::string location;           // 72-79   double-byte characters only, at most 4
+    std::uint64_t points = 0;       // 80-87   unsigned 64-bit LE
+    std::uint64_t credit = 0;       // 88-95
+    std::uint64_t coins = 0;        // 96-103
+    std::string level;              // 112-127 double-byte characters only, at most 8
+    std::int32_t logins = 0;        // 152-155 signed 32-bit LE
+    std::int32_t drops = 0;         // 156-159
+    std::int32_t wins = 0;          // 160-163
+    std::int32_t losses = 0;        // 164-167
+    std::string account;            // 168-183 one byte a character, at most 16
+    std::string title;              // 184-207 double-byte characters only, at most 12
+    bool ready = false;             // 208     1 = show the ready marker
+    std::string voicePack;          // 210-217 one byte a character
+    std::string voiceId;            // 218-225
+    std::uint64_t userId = 0;       // 226-233 unsigned 64-bit LE
+    std::int32_t wealth = 0;        // 234-237 signed 32-bit LE, 0 = no wealth doubling
+    std::uint8_t wealthCaption = 0; // 238
+    bool noItems = true;            // 255     1 = no item plug-in at this table (tablesim does not speak it)
 };
 Packet BuildUserInfo(const UserInfo& u);
 
@@ -238,8 +238,8 @@ Packet BuildHandResult(const HandResult& r);
 //   117-140 twelve pairs (255, 0), all skipped
 struct Settlement {
     std::uint8_t seatBit = 0;
-    std::int32_t score = 0;   // stake units, ± (M1 with the sign pair)
-    std::int64_t coins = 0;   // the hand's coins, ±
+    std::int32_t score = 0; // stake units, ± (M1 with the sign pair)
+    std::int64_t coins = 0; // the hand's coins, ±
     std::string level;
     int paidKongs = 0;
     std::uint32_t roomBase = 0;
@@ -256,7 +256,7 @@ Packet BuildChat(std::uint8_t seatBit, std::array<std::uint16_t, 4> args, const 
 // 16-215 the chat line "<nickname>说道： <phrase>" in GBK. Phrase numbers are 1..15 without 4, the receiver's own
 // list gives the text of its bubble.
 bool IsQuickPhraseNumber(int number);
-std::string_view QuickPhraseText(int number);  // "" for a number that is no phrase
+std::string_view QuickPhraseText(int number); // "" for a number that is no phrase
 Packet BuildQuickPhrase(std::uint8_t seatBit, int number, std::string_view nickname);
 
 // 21 user left. Byte 8 (Arg(0) high) = 1: the first character of the account is stored one higher; bytes 16-31
@@ -311,4 +311,4 @@ std::string TileLabel(int code);
 std::string SeatLabel(std::uint8_t seat);
 std::string OpsLabel(int ops);
 
-}  // namespace tablesim
+} // namespace tablesim

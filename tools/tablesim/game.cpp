@@ -10,9 +10,11 @@ namespace {
 
 const char* const kBotNames[] = {"机器人甲", "机器人乙", "机器人丙", "机器人丁", "机器人戊", "机器人己"};
 
-std::string SeatName(int seat) { return "S" + std::to_string(seat); }
+std::string SeatName(int seat) {
+    return "S" + std::to_string(seat);
+}
 
-}  // namespace
+} // namespace
 
 std::vector<BadPacket> BuildBadPackets(std::uint8_t humanBit, std::uint8_t otherBit) {
     std::vector<BadPacket> out;
@@ -23,12 +25,12 @@ std::vector<BadPacket> BuildBadPackets(std::uint8_t humanBit, std::uint8_t other
     add("draw of a code that is no tile", BuildDraw(humanBit, 0x3A));
     {
         Packet p = BuildDeal(humanBit, 12, std::vector<std::uint8_t>(12, 0x21));
-        p[11] = 13;  // not a multiple of four
+        p[11] = 13; // not a multiple of four
         add("deal with a count of 13", p);
     }
     {
         Packet p = BuildDeal(humanBit, 12, std::vector<std::uint8_t>(12, 0x21));
-        p[17] = 0x80;  // high byte of the first tile word
+        p[17] = 0x80; // high byte of the first tile word
         add("deal with a tile word of 0x8021", p);
     }
     add("new hand with dice 7, 0, 9, 1", BuildNewHand(otherBit, {7, 0, 9, 1}, 1));
@@ -45,7 +47,7 @@ std::vector<BadPacket> BuildBadPackets(std::uint8_t humanBit, std::uint8_t other
         u.avatar = "mx";
         u.account = "bad";
         Packet p = BuildUserInfo(u);
-        p[103] = 0xFF;  // coins beyond the double's exact range and a negative long
+        p[103] = 0xFF; // coins beyond the double's exact range and a negative long
         p[159] = 0xFF;
         add("user info for seat 3, avatar mx, overflowing numbers", p);
     }
@@ -53,19 +55,20 @@ std::vector<BadPacket> BuildBadPackets(std::uint8_t humanBit, std::uint8_t other
         HandResult r;
         r.seatBit = otherBit;
         Packet p = BuildHandResult(r);
-        for (int i = 16; i < 24; ++i) p[i] = 0x7F;
+        for (int i = 16; i < 24; ++i)
+            p[i] = 0x7F;
         add("hand result with a total beyond 32 bits", p);
     }
     {
         // A settlement with oversized fields is counted (they are taken as 0); one without a seat is dropped.
         Packet p = MakePacket(kCmdSettlement, 3, 0x0064, 0x0101, 0xFF00, 0xFF00);
-        p[8] = 0;  // item 0
+        p[8] = 0; // item 0
         add("settlement for seat 3 with item 0", p);
     }
     {
         Packet p = BuildTableSeated(otherBit, 0);
         p[271] = 0xFF;
-        p[6] = 0x30;  // dealer bit in the high nibble only
+        p[6] = 0x30; // dealer bit in the high nibble only
         add("seated table state with dealer 0 and a negative reconnect id", p);
     }
     add("dealer decision about seat 0 of kind 9", BuildDealerDecision(0, 9, 5));
@@ -90,11 +93,16 @@ Game::Game(Options options, Sink sink) : opt_(std::move(options)), sink_(std::mo
 
 int Game::SeatOfBit(int bit) const {
     switch (bit & 15) {
-    case 1: return 0;
-    case 2: return 1;
-    case 4: return 2;
-    case 8: return 3;
-    default: return -1;
+    case 1:
+        return 0;
+    case 2:
+        return 1;
+    case 4:
+        return 2;
+    case 8:
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -110,7 +118,9 @@ void Game::Send(const Packet& p) {
     if (sink_.send) sink_.send(out);
 }
 
-void Game::At(std::uint64_t delayMs, std::function<void()> fn) { agenda_.emplace(now_ + delayMs, std::move(fn)); }
+void Game::At(std::uint64_t delayMs, std::function<void()> fn) {
+    agenda_.emplace(now_ + delayMs, std::move(fn));
+}
 
 void Game::Then(std::function<void()> fn) {
     scriptAt_ = std::max(scriptAt_, now_) + static_cast<std::uint64_t>(opt_.gapMs);
@@ -174,15 +184,20 @@ void Game::OnPacket(const Packet& p, std::uint64_t nowMs) {
         Log("  ! " + issue);
     if (h.cmdHigh != 0) return;
     switch (h.cmd) {
-    case kCmdLogin: HandleLogin(p); return;
-    case kCmdReconnect: HandleReconnect(p); return;
-    default: break;
+    case kCmdLogin:
+        HandleLogin(p);
+        return;
+    case kCmdReconnect:
+        HandleReconnect(p);
+        return;
+    default:
+        break;
     }
     if (!loggedIn_) {
         Log("  ! packet before the login");
         return;
     }
-    if (soaking_) return;  // nothing the client says is answered while the soak runs
+    if (soaking_) return; // nothing the client says is answered while the soak runs
     if (opt_.watch && (h.cmd == kCmdDiscard || h.cmd == kCmdOperation || h.cmd == kCmdDealerDecision ||
                        (h.cmd == kCmdTableState && h.arg != std::array<std::uint16_t, 4>{}))) {
         Log("  ! play command from the watcher: ignored");
@@ -190,20 +205,31 @@ void Game::OnPacket(const Packet& p, std::uint64_t nowMs) {
     }
     switch (h.cmd) {
     case kCmdTableState:
-        if (h.arg == std::array<std::uint16_t, 4>{}) HandleLeave();
-        else if (h.arg[3] == 1) HandleReady();
+        if (h.arg == std::array<std::uint16_t, 4>{})
+            HandleLeave();
+        else if (h.arg[3] == 1)
+            HandleReady();
         return;
-    case kCmdDiscard: HandleDiscard(p); return;
-    case kCmdOperation: HandleOperation(p); return;
-    case kCmdDealerDecision: HandleDecision(p); return;
+    case kCmdDiscard:
+        HandleDiscard(p);
+        return;
+    case kCmdOperation:
+        HandleOperation(p);
+        return;
+    case kCmdDealerDecision:
+        HandleDecision(p);
+        return;
     case kCmdChat: {
         Send(BuildChat(Bit(opt_.humanSeat), h.arg, p));
         return;
     }
     case kCmdKeepAlive:
     case kCmdItemRelay44:
-    case kCmdItemRelay45: return;
-    default: Log("  ! command the server does not take"); return;
+    case kCmdItemRelay45:
+        return;
+    default:
+        Log("  ! command the server does not take");
+        return;
     }
 }
 
@@ -256,8 +282,8 @@ void Game::StartSoak() {
     const std::vector<Packet> pool = SoakPool(opt_);
     const int rate = std::max(1, std::min(opt_.soakRate, 20));
     const int count = opt_.soakSeconds * rate;
-    Log("# soak: " + std::to_string(count) + " mutated packets from a hand of " + std::to_string(pool.size()) +
-        ", " + std::to_string(rate) + " a second");
+    Log("# soak: " + std::to_string(count) + " mutated packets from a hand of " + std::to_string(pool.size()) + ", " +
+        std::to_string(rate) + " a second");
     for (int i = 0; i < count && !pool.empty(); ++i) {
         Packet p = Mutate(pool[static_cast<std::size_t>(i) % pool.size()], rng_);
         At(static_cast<std::uint64_t>(i) * 1000 / static_cast<std::uint64_t>(rate), [this, p] { Send(p); });
@@ -288,15 +314,24 @@ void Game::HandleReconnect(const Packet& p) {
 void Game::ResumeAfterReconnect() {
     Log("# resuming the table after a reconnect");
     switch (phase_) {
-    case Phase::Turn: StartTurn(turn_); break;
-    case Phase::Claim: OfferClaims(claim_.discarder, claim_.tile); break;
-    case Phase::Decision: AskDecision(); break;
-    case Phase::WaitReady: CheckAllReady(); break;
+    case Phase::Turn:
+        StartTurn(turn_);
+        break;
+    case Phase::Claim:
+        OfferClaims(claim_.discarder, claim_.tile);
+        break;
+    case Phase::Decision:
+        AskDecision();
+        break;
+    case Phase::WaitReady:
+        CheckAllReady();
+        break;
     case Phase::HandOver:
         ScheduleBotsReady();
         CheckAllReady();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -355,9 +390,11 @@ void Game::SetUpTable() {
     if (opt_.watch) {
         // A watcher gets the four players by their seats (it finds the watched one by the user id) and the table
         // plays at once: four bots, nobody waits for the watcher.
-        for (int s = 0; s < 4; ++s) ThenSend(BuildUserInfo(InfoOf(s, Bit(s))));
+        for (int s = 0; s < 4; ++s)
+            ThenSend(BuildUserInfo(InfoOf(s, Bit(s))));
         seatingSent_ = true;
-        for (Seat& s : seats_) s.ready = true;
+        for (Seat& s : seats_)
+            s.ready = true;
         CheckAllReady();
         return;
     }
@@ -369,7 +406,8 @@ void Game::SetUpTable() {
         At(static_cast<std::uint64_t>(opt_.firstReadyWaitMs) + 10ull * opt_.gapMs, [this] {
             if (phase_ != Phase::WaitReady || handStartedOnce_ || soaking_) return;
             Log("# no ready from the client: the first hand starts anyway");
-            for (Seat& s : seats_) s.ready = true;
+            for (Seat& s : seats_)
+                s.ready = true;
             CheckAllReady();
         });
 }
@@ -377,8 +415,10 @@ void Game::SetUpTable() {
 void Game::SendSeating() {
     ThenSend(BuildTableSeated(Bit(dealer_), reconnectId_));
     ThenSend(BuildTableWait(false, false, 0));
-    for (int s = 0; s < 4; ++s) ThenSend(BuildSeatName(Bit(s), seats_[s].account));
-    for (int s = 0; s < 4; ++s) ThenSend(BuildUserInfo(InfoOf(s, Bit(s))));
+    for (int s = 0; s < 4; ++s)
+        ThenSend(BuildSeatName(Bit(s), seats_[s].account));
+    for (int s = 0; s < 4; ++s)
+        ThenSend(BuildUserInfo(InfoOf(s, Bit(s))));
     seatingSent_ = true;
 }
 
@@ -393,8 +433,9 @@ void Game::CheckAllReady() {
         At(500, [this] { CloseLink("run over"); });
         return;
     }
-    for (Seat& s : seats_) s.ready = false;
-    phase_ = Phase::Decision;  // no further ready counts until the hand is dealt
+    for (Seat& s : seats_)
+        s.ready = false;
+    phase_ = Phase::Decision; // no further ready counts until the hand is dealt
     Then([this] { StartHand(); });
 }
 
@@ -419,7 +460,8 @@ void Game::StartHand() {
         s.replacementFor = 0;
     }
     std::array<int, 4> dice{};
-    for (int& d : dice) d = 1 + static_cast<int>(rng_.Below(6));
+    for (int& d : dice)
+        d = 1 + static_cast<int>(rng_.Below(6));
     int w0 = 1 + static_cast<int>(rng_.Below(6)), w1 = 1 + static_cast<int>(rng_.Below(6));
     indicator_ = TakeBack();
     wilds_ = WildTilesOf(indicator_);
@@ -429,7 +471,8 @@ void Game::StartHand() {
     ThenSend(BuildWildTiles(Bit(dealer_), w0, w1, WildArgsOf(indicator_)));
     for (int round = 0; round < 3; ++round)
         for (int k = 0; k < 4; ++k)
-            for (int i = 0; i < 4; ++i) seats_[(dealer_ + k) % 4].hand.push_back(TakeFront());
+            for (int i = 0; i < 4; ++i)
+                seats_[(dealer_ + k) % 4].hand.push_back(TakeFront());
     if (opt_.dealerDecision && !opt_.watch) {
         Then([this] { AskDecision(); });
         return;
@@ -509,9 +552,13 @@ void Game::Deal() {
     Then([this] { BeginPlay(); });
 }
 
-void Game::BeginPlay() { StartTurn(dealer_); }
+void Game::BeginPlay() {
+    StartTurn(dealer_);
+}
 
-Tile Game::TakeFront() { return wall_[static_cast<std::size_t>(front_++)]; }
+Tile Game::TakeFront() {
+    return wall_[static_cast<std::size_t>(front_++)];
+}
 
 Tile Game::TakeBack() {
     ++back_;
@@ -561,9 +608,7 @@ void Game::StartTurn(int seat) {
     if (IsHuman(seat)) {
         Send(BuildPrompt(Bit(seat), TurnOps(seat), opt_.turnSeconds));
         // The client's own time-out move discards when its countdown ends; this only guards a silent client.
-        At(GuardMs(), [this, token] {
-            HumanTurnTimedOut(token);
-        });
+        At(GuardMs(), [this, token] { HumanTurnTimedOut(token); });
         return;
     }
     Send(BuildPrompt(Bit(seat), 0, opt_.turnSeconds));
@@ -628,7 +673,7 @@ int Game::ClaimOps(int seat, Tile tile, int discarder) const {
     const Seat& s = seats_[seat];
     int ops = 0;
     if (Complete(seat, tile)) ops |= kOpHu;
-    if (IsWild(wilds_, tile)) return ops;  // a wild tile is only good for a win
+    if (IsWild(wilds_, tile)) return ops; // a wild tile is only good for a win
     int n = CountOf(s.hand, tile);
     if (n >= 2) ops |= kOpPeng;
     if (n >= 3) ops |= kOpKong;
@@ -689,8 +734,8 @@ void Game::ResolveClaim(int humanOp, std::array<Tile, 3> humanTiles) {
             std::sort(sorted.begin(), sorted.end());
             bool run = meld[2] == t && sorted[0] + 1 == sorted[1] && sorted[1] + 1 == sorted[2] &&
                        (sorted[0] & 0xF0) == (t & 0xF0) && CountOf(seats_[human].hand, meld[0]) > 0 &&
-                       CountOf(seats_[human].hand, meld[1]) > 0 && meld[0] != meld[1] &&
-                       !IsWild(wilds_, meld[0]) && !IsWild(wilds_, meld[1]);
+                       CountOf(seats_[human].hand, meld[1]) > 0 && meld[0] != meld[1] && !IsWild(wilds_, meld[0]) &&
+                       !IsWild(wilds_, meld[1]);
             if (!run) {
                 // A server takes only the chi it offered: a client that names other tiles gets none, so a test
                 // sees the fault instead of a repaired claim.
@@ -722,7 +767,8 @@ void Game::ResolveClaim(int humanOp, std::array<Tile, 3> humanTiles) {
 bool Game::RemoveTiles(int seat, Tile tile, int count) {
     auto& h = seats_[seat].hand;
     if (CountOf(h, tile) < count) return false;
-    for (int i = 0; i < count; ++i) h.erase(std::find(h.begin(), h.end(), tile));
+    for (int i = 0; i < count; ++i)
+        h.erase(std::find(h.begin(), h.end(), tile));
     return true;
 }
 
@@ -812,7 +858,8 @@ void Game::HandleOperation(const Packet& p) {
     }
     if (phase_ == Phase::Turn && turn_ == human) {
         switch (op) {
-        case kOpPass: return;  // the time-out move passes before it discards
+        case kOpPass:
+            return; // the time-out move passes before it discards
         case kOpHu:
             if (Complete(human, std::nullopt)) {
                 Win(human, -1, seats_[human].lastDraw);
@@ -842,10 +889,12 @@ void Game::HandleOperation(const Packet& p) {
             }
             return;
         }
-        default: Log("  ! operation " + OpsLabel(op) + " on the own turn"); return;
+        default:
+            Log("  ! operation " + OpsLabel(op) + " on the own turn");
+            return;
         }
     }
-    if (op == kOpPass) return;  // a late pass after the claim was settled
+    if (op == kOpPass) return; // a late pass after the claim was settled
     Log("  ! operation with nothing to answer");
 }
 
@@ -887,7 +936,8 @@ void Game::Win(int seat, int discarder, Tile tile) {
         totals[seat] = 4;
         totals[discarder] = -4;
     } else {
-        for (int s = 0; s < 4; ++s) totals[s] = s == seat ? 6 : -2;
+        for (int s = 0; s < 4; ++s)
+            totals[s] = s == seat ? 6 : -2;
     }
     lastWinner_ = seat;
     EndHand(seat, discarder, totals, flags);
@@ -997,9 +1047,10 @@ int Game::TilesAccounted() const {
     int n = WallLeft() + (indicator_ ? 1 : 0);
     for (const Seat& s : seats_) {
         n += static_cast<int>(s.hand.size() + s.pool.size());
-        for (const Meld& m : s.melds) n += m.op == kOpChi || m.op == kOpPeng ? 3 : 4;
+        for (const Meld& m : s.melds)
+            n += m.op == kOpChi || m.op == kOpPeng ? 3 : 4;
     }
     return n;
 }
 
-}  // namespace tablesim
+} // namespace tablesim

@@ -17,33 +17,33 @@ namespace tablesim {
 
 struct Options {
     std::uint32_t seed = 1;
-    int humanSeat = 0;             // seat index 0..3 of the client
-    bool watch = false;            // the client only watches seat humanSeat, which a bot plays
-    int turnSeconds = 8;           // prompt countdown and the login result's turn limit
-    int guardSeconds = 0;          // a silent client's turn or claim is ended after this; 0: turn + 12 (min 20)
-    int timeoutLimit = 3;          // login result: own time-outs before the boss key
-    int botDelayMs = 700;          // a bot's thinking time
-    int gapMs = 120;               // between the packets of a scripted run (seating, deal)
-    int pengPercent = 60;          // how often a bot takes a peng it could take
-    int kongPercent = 80;          // ... an exposed kong
-    int wallReserve = 14;          // tiles left in the wall when the hand is drawn
-    int maxDraws = 0;              // >0: the hand is drawn after this many draws in play
-    int hands = 0;                 // >0: after this many hands (and the client's ready) the run is over
-    int firstReadyWaitMs = 20000;  // the first hand starts without the client's ready after this
-    int readyDelayMs = 1500;       // bots' ready after a hand
+    int humanSeat = 0;            // seat index 0..3 of the client
+    bool watch = false;           // the client only watches seat humanSeat, which a bot plays
+    int turnSeconds = 8;          // prompt countdown and the login result's turn limit
+    int guardSeconds = 0;         // a silent client's turn or claim is ended after this; 0: turn + 12 (min 20)
+    int timeoutLimit = 3;         // login result: own time-outs before the boss key
+    int botDelayMs = 700;         // a bot's thinking time
+    int gapMs = 120;              // between the packets of a scripted run (seating, deal)
+    int pengPercent = 60;         // how often a bot takes a peng it could take
+    int kongPercent = 80;         // ... an exposed kong
+    int wallReserve = 14;         // tiles left in the wall when the hand is drawn
+    int maxDraws = 0;             // >0: the hand is drawn after this many draws in play
+    int hands = 0;                // >0: after this many hands (and the client's ready) the run is over
+    int firstReadyWaitMs = 20000; // the first hand starts without the client's ready after this
+    int readyDelayMs = 1500;      // bots' ready after a hand
     int loginResult = kLoginAccepted;
-    bool dropBeforeLogin = false;  // close the link when the login arrives, answer nothing
-    int dropAfterDiscards = -1;    // >=0: close the link in the first hand after this many discards
+    bool dropBeforeLogin = false; // close the link when the login arrives, answer nothing
+    int dropAfterDiscards = -1;   // >=0: close the link in the first hand after this many discards
     bool refuseReconnect = false;
-    bool closeTable = false;       // after the first hand: the table breaks up
-    bool userLeft = false;         // after the first hand: a bot leaves, another joins
-    bool dealerDecision = false;   // pull / sit prompts at every hand
-    bool badPackets = false;       // malformed packets in the first hand, after the deal
-    int phraseSeat = -1;           // >=0: the bot at this seat says a quick phrase after its first discard of a hand
-    int phraseNumber = 5;          // ... this built-in phrase (1..15 without 4)
-    bool items = false;            // the table allows the item plug-in: every hand ends with its item score
-    int soakSeconds = 0;           // >0: after the login, mutated packets of a hand for this long, then a drawn hand
-    int soakRate = 5;              // ... this many a second
+    bool closeTable = false;     // after the first hand: the table breaks up
+    bool userLeft = false;       // after the first hand: a bot leaves, another joins
+    bool dealerDecision = false; // pull / sit prompts at every hand
+    bool badPackets = false;     // malformed packets in the first hand, after the deal
+    int phraseSeat = -1;         // >=0: the bot at this seat says a quick phrase after its first discard of a hand
+    int phraseNumber = 5;        // ... this built-in phrase (1..15 without 4)
+    bool items = false;          // the table allows the item plug-in: every hand ends with its item score
+    int soakSeconds = 0;         // >0: after the login, mutated packets of a hand for this long, then a drawn hand
+    int soakRate = 5;            // ... this many a second
     std::uint32_t roomBase = 100;
     std::string tableNotice = "有用户退出，请退出重新开始游戏!";
 };
@@ -62,9 +62,9 @@ class Game {
 public:
     struct Sink {
         std::function<void(const Packet&)> send;
-        std::function<void()> close;         // drop the link (the server closes the socket)
+        std::function<void()> close; // drop the link (the server closes the socket)
         std::function<void(const std::string&)> log;
-        std::function<void(const Packet&)> received;  // each client packet, right after its log line
+        std::function<void(const Packet&)> received; // each client packet, right after its log line
     };
 
     Game(Options options, Sink sink);
@@ -106,13 +106,13 @@ private:
         std::vector<Tile> pool;
         bool ready = false;
         Tile lastDraw = 0;
-        int replacementFor = 0;  // the kong whose replacement tile was the last draw; 0 none
+        int replacementFor = 0; // the kong whose replacement tile was the last draw; 0 none
     };
     struct PendingClaim {
         int discarder = -1;
         Tile tile = 0;
         int humanOps = 0;
-        int botSeat = -1;  // best bot claim
+        int botSeat = -1; // best bot claim
         int botOp = 0;
     };
 
@@ -195,7 +195,7 @@ private:
     int handsPlayed_ = 0;
     int discardsThisHand_ = 0;
     int drawsThisHand_ = 0;
-    bool phraseSaid_ = false;  // this hand
+    bool phraseSaid_ = false; // this hand
     bool dropped_ = false;
     int lastWinner_ = -1;
     int nextBotNumber_ = 4;
@@ -209,7 +209,7 @@ private:
     int turn_ = -1;
     int turnToken_ = 0;
     PendingClaim claim_;
-    int decisionKind_ = 0;  // prompt kind sent to the client and not answered yet
+    int decisionKind_ = 0; // prompt kind sent to the client and not answered yet
 };
 
-}  // namespace tablesim
+} // namespace tablesim

@@ -8,8 +8,10 @@
 
 namespace {
 volatile int g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
-}  // namespace
+void OnSignal(int) {
+    g_stop = 1;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -7,11 +7,16 @@ namespace tablesim {
 int KindOf(Tile code) {
     int suit = code >> 4, rank = code & 15;
     switch (suit) {
-    case 1: return rank >= 1 && rank <= 7 ? rank - 1 : -1;
-    case 2: return rank >= 1 && rank <= 9 ? 7 + rank - 1 : -1;
-    case 4: return rank >= 1 && rank <= 9 ? 16 + rank - 1 : -1;
-    case 8: return rank >= 1 && rank <= 9 ? 25 + rank - 1 : -1;
-    default: return -1;
+    case 1:
+        return rank >= 1 && rank <= 7 ? rank - 1 : -1;
+    case 2:
+        return rank >= 1 && rank <= 9 ? 7 + rank - 1 : -1;
+    case 4:
+        return rank >= 1 && rank <= 9 ? 16 + rank - 1 : -1;
+    case 8:
+        return rank >= 1 && rank <= 9 ? 25 + rank - 1 : -1;
+    default:
+        return -1;
     }
 }
 
@@ -22,12 +27,14 @@ Tile CodeOf(int kind) {
     return static_cast<Tile>(0x80 + kind - 25 + 1);
 }
 
-bool IsSuited(Tile code) { return KindOf(code) >= 7; }
+bool IsSuited(Tile code) {
+    return KindOf(code) >= 7;
+}
 
 std::array<Tile, 3> WildArgsOf(Tile indicator) {
     int suit = indicator >> 4, rank = indicator & 15;
     if (suit == 1) {
-        if (rank <= 4) {  // winds: the client makes all four wild from the indicator alone
+        if (rank <= 4) { // winds: the client makes all four wild from the indicator alone
             int a = rank % 4 + 1, b = (rank + 1) % 4 + 1;
             return {static_cast<Tile>(0x10 + a), static_cast<Tile>(0x10 + b), indicator};
         }
@@ -41,10 +48,12 @@ std::array<Tile, 3> WildArgsOf(Tile indicator) {
 WildSet WildTilesOf(Tile indicator) {
     WildSet w{};
     if ((indicator >> 4) == 1 && (indicator & 15) <= 4) {
-        for (int k = 0; k < 4; ++k) w[k] = true;
+        for (int k = 0; k < 4; ++k)
+            w[k] = true;
         return w;
     }
-    for (Tile t : WildArgsOf(indicator)) w[KindOf(t)] = true;
+    for (Tile t : WildArgsOf(indicator))
+        w[KindOf(t)] = true;
     return w;
 }
 
@@ -56,7 +65,8 @@ bool IsWild(const WildSet& wilds, Tile code) {
 std::vector<Tile> FullSet() {
     std::vector<Tile> all;
     for (int k = 0; k < kKinds; ++k)
-        for (int i = 0; i < 4; ++i) all.push_back(CodeOf(k));
+        for (int i = 0; i < 4; ++i)
+            all.push_back(CodeOf(k));
     return all;
 }
 
@@ -87,7 +97,8 @@ bool TryMeld(std::array<int, kKinds>& c, int jokers, std::array<int, 3> kinds) {
 // or a run with a joker below it (only for the second rank up: lower kinds are all used up).
 bool SplitsIntoMelds(std::array<int, kKinds>& c, int jokers) {
     int k = 0;
-    while (k < kKinds && c[k] == 0) ++k;
+    while (k < kKinds && c[k] == 0)
+        ++k;
     if (k == kKinds) return jokers % 3 == 0;
     if (TryMeld(c, jokers, {k, k, k})) return true;
     if (k >= 7) {
@@ -98,7 +109,7 @@ bool SplitsIntoMelds(std::array<int, kKinds>& c, int jokers) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool IsCompleteHand(const std::vector<Tile>& concealed, const WildSet& wilds) {
     if (concealed.size() % 3 != 2) return false;
@@ -165,7 +176,7 @@ std::size_t ChooseDiscard(const std::vector<Tile>& hand, const WildSet& wilds) {
                 return r >= 1 && r <= 9 && c[k + d] > 0;
             };
             score += 4 * (near(-1) + near(1)) + 2 * (near(-2) + near(2));
-            score += (rank == 1 || rank == 9) ? 1 : 2;  // middle tiles make more runs
+            score += (rank == 1 || rank == 9) ? 1 : 2; // middle tiles make more runs
         }
         if (score < bestScore || (score == bestScore && k < bestKind)) {
             best = i;
@@ -178,13 +189,17 @@ std::size_t ChooseDiscard(const std::vector<Tile>& hand, const WildSet& wilds) {
 
 std::array<std::uint8_t, 4> WinFlags(WinDraw draw) {
     switch (draw) {
-    case WinDraw::DealersFirstTiles: return {0x20, 0, 0, 0};
-    case WinDraw::AfterKong: return {0x01, 0, 0, 0};
-    case WinDraw::AfterConcealedKong: return {0x02, 0, 0, 0};
+    case WinDraw::DealersFirstTiles:
+        return {0x20, 0, 0, 0};
+    case WinDraw::AfterKong:
+        return {0x01, 0, 0, 0};
+    case WinDraw::AfterConcealedKong:
+        return {0x02, 0, 0, 0};
     case WinDraw::Discard:
-    case WinDraw::Plain: break;
+    case WinDraw::Plain:
+        break;
     }
     return {0, 0, 0, 0};
 }
 
-}  // namespace tablesim
+} // namespace tablesim

@@ -11,9 +11,9 @@
 
 namespace tablesim {
 
-using Tile = std::uint8_t;  // wire code: suit bit × 16 + rank
+using Tile = std::uint8_t; // wire code: suit bit × 16 + rank
 
-constexpr int kKinds = 34;  // 7 honours, 9 each of 条, 万, 筒
+constexpr int kKinds = 34; // 7 honours, 9 each of 条, 万, 筒
 
 // 0..33 for a valid code (honours 0-6, 条 7-15, 万 16-24, 筒 25-33), -1 otherwise.
 int KindOf(Tile code);
@@ -46,11 +46,11 @@ std::size_t ChooseDiscard(const std::vector<Tile>& hand, const WildSet& wilds);
 
 // What a win was made on, for its win-kind bytes.
 enum class WinDraw {
-    Discard,               // another seat's discard
-    Plain,                 // an ordinary own draw
-    AfterKong,             // the replacement tile of an exposed or added kong
-    AfterConcealedKong,    // the replacement tile of a concealed kong
-    DealersFirstTiles,     // the dealer's tiles as dealt, before any discard
+    Discard,            // another seat's discard
+    Plain,              // an ordinary own draw
+    AfterKong,          // the replacement tile of an exposed or added kong
+    AfterConcealedKong, // the replacement tile of a concealed kong
+    DealersFirstTiles,  // the dealer's tiles as dealt, before any discard
 };
 // The four win-kind and pattern bytes the win and the settlement carry. Byte 0: high nibble 2 for a win on the
 // dealer's first tiles; low nibble 1 after an exposed or added kong, 2 after a concealed kong. A plain win, on a
@@ -65,11 +65,12 @@ public:
     bool Chance(int percent) { return static_cast<int>(Below(100)) < percent; }
     std::uint32_t Next() { return gen_(); }
     template <class T> void Shuffle(std::vector<T>& v) {
-        for (std::size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[Below(static_cast<std::uint32_t>(i))]);
+        for (std::size_t i = v.size(); i > 1; --i)
+            std::swap(v[i - 1], v[Below(static_cast<std::uint32_t>(i))]);
     }
 
 private:
     std::mt19937 gen_;
 };
 
-}  // namespace tablesim
+} // namespace tablesim

@@ -27,21 +27,22 @@ bool ToInt(const std::string& s, int& out, int lo, int hi) {
     return true;
 }
 
-void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK); }
+void SetNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
+}
 
-}  // namespace
+} // namespace
 
 Packet MaskCredential(const Packet& p) {
     Packet q = p;
     // The login and the reconnect login carry the credential in 32-259; the log keeps only its length.
     if (q[2] == 0 && (q[3] == kCmdLogin || q[3] == kCmdReconnect))
-        for (std::size_t i = 32; i < 260; ++i) q[i] = q[i] ? 0x2A : 0;
+        for (std::size_t i = 32; i < 260; ++i)
+            q[i] = q[i] ? 0x2A : 0;
     return q;
 }
 
-namespace {
-
-}  // namespace
+namespace {} // namespace
 
 std::string Usage() {
     return "usage: tablesim [options]\n"
@@ -75,7 +76,9 @@ std::string Usage() {
            "                        drop-mid-hand, refuse-reconnect, close-table, user-left,\n"
            "                        dealer-decision, bad-packets, trickle,\n"
            "                        items (the table allows the item plug-in; each hand ends with an item\n"
-           "                        score that gives the client's seat " + std::to_string(kItemPrize) + " coins),\n"
+           "                        score that gives the client's seat " +
+           std::to_string(kItemPrize) +
+           " coins),\n"
            "                        watch (the client watches the --seat, which a bot plays; its user id is\n"
            "                        10000 + the seat)\n";
 }
@@ -156,8 +159,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& game, Serve
             const std::size_t colon = v.find(':');
             int number = 5;
             if (!ToInt(v.substr(0, colon), game.phraseSeat, 0, 3) ||
-                (colon != std::string::npos && (!ToInt(v.substr(colon + 1), number, 1, 15) ||
-                                                !IsQuickPhraseNumber(number)))) {
+                (colon != std::string::npos &&
+                 (!ToInt(v.substr(colon + 1), number, 1, 15) || !IsQuickPhraseNumber(number)))) {
                 error = "--phrase: SEAT[:N] with a seat 0..3 and a phrase 1..15 but 4: " + v;
                 return false;
             }
@@ -186,17 +189,28 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& game, Serve
                 std::string s = v.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
                 pos = comma == std::string::npos ? v.size() + 1 : comma + 1;
                 if (s.empty()) continue;
-                if (s == "refuse-login") game.loginResult = 3;
-                else if (s == "start-failed") game.loginResult = kLoginStartFailed;
-                else if (s == "drop-before-login") game.dropBeforeLogin = true;
-                else if (s == "drop-mid-hand") dropMidHand = true;
-                else if (s == "refuse-reconnect") game.refuseReconnect = true;
-                else if (s == "close-table") game.closeTable = true;
-                else if (s == "user-left") game.userLeft = true;
-                else if (s == "dealer-decision") game.dealerDecision = true;
-                else if (s == "bad-packets") game.badPackets = true;
-                else if (s == "watch") game.watch = true;
-                else if (s == "items") game.items = true;
+                if (s == "refuse-login")
+                    game.loginResult = 3;
+                else if (s == "start-failed")
+                    game.loginResult = kLoginStartFailed;
+                else if (s == "drop-before-login")
+                    game.dropBeforeLogin = true;
+                else if (s == "drop-mid-hand")
+                    dropMidHand = true;
+                else if (s == "refuse-reconnect")
+                    game.refuseReconnect = true;
+                else if (s == "close-table")
+                    game.closeTable = true;
+                else if (s == "user-left")
+                    game.userLeft = true;
+                else if (s == "dealer-decision")
+                    game.dealerDecision = true;
+                else if (s == "bad-packets")
+                    game.badPackets = true;
+                else if (s == "watch")
+                    game.watch = true;
+                else if (s == "items")
+                    game.items = true;
                 else if (s == "trickle") {
                     if (server.trickleBytes == 0) server.trickleBytes = 7;
                 } else {
@@ -322,7 +336,8 @@ void Server::ReadClient() {
             continue;
         }
         if (n == 0) {
-            if (in_.size() % kPacketSize) Log("  ! the client closed with " + std::to_string(in_.size()) + " stray bytes");
+            if (in_.size() % kPacketSize)
+                Log("  ! the client closed with " + std::to_string(in_.size()) + " stray bytes");
             DropClient("the client closed the connection");
             return;
         }
@@ -376,7 +391,8 @@ bool Server::Step(int timeoutMs) {
         return false;
     }
     int wait = timeoutMs;
-    if (auto due = game_.NextDue()) wait = std::min<long long>(wait, *due > now ? static_cast<long long>(*due - now) : 0);
+    if (auto due = game_.NextDue())
+        wait = std::min<long long>(wait, *due > now ? static_cast<long long>(*due - now) : 0);
     if (opt_.trickleBytes > 0 && !out_.empty())
         wait = std::min<long long>(wait, nextChunkAt_ > now ? static_cast<long long>(nextChunkAt_ - now) : 0);
     pollfd fds[2] = {{listenFd_, POLLIN, 0}, {clientFd_, static_cast<short>(POLLIN | (out_.empty() ? 0 : POLLOUT)), 0}};
@@ -402,4 +418,4 @@ int Server::Run(volatile int* stop) {
     return 0;
 }
 
-}  // namespace tablesim
+} // namespace tablesim

@@ -15,14 +15,14 @@
 namespace tablesim {
 
 struct ServerOptions {
-    int port = 0;              // 0: any free port (see portFile)
-    std::string portFile;      // the port is written here once listening
-    std::string logFile;       // the packet log, besides standard error
-    bool hex = false;          // add each packet's bytes to the log
-    bool quiet = false;        // nothing on standard error
-    int trickleBytes = 0;      // >0: outgoing bytes go in chunks of this size ...
-    int trickleMs = 20;        // ... this far apart
-    int idleExitSeconds = 0;   // >0: end when no client has been connected for this long
+    int port = 0;            // 0: any free port (see portFile)
+    std::string portFile;    // the port is written here once listening
+    std::string logFile;     // the packet log, besides standard error
+    bool hex = false;        // add each packet's bytes to the log
+    bool quiet = false;      // nothing on standard error
+    int trickleBytes = 0;    // >0: outgoing bytes go in chunks of this size ...
+    int trickleMs = 20;      // ... this far apart
+    int idleExitSeconds = 0; // >0: end when no client has been connected for this long
 };
 
 // Command line of the tablesim program; false with a message on a bad option. `help` is set for --help.
@@ -72,4 +72,4 @@ private:
     std::FILE* logFile_ = nullptr;
 };
 
-}  // namespace tablesim
+} // namespace tablesim

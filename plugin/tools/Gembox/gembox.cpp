@@ -288,8 +288,7 @@ int32_t GetScoreInfo(Gembox& g, qm_variant* const* a, int32_t n, qm_variant* res
         const double coins = g.coins[static_cast<std::size_t>(v)];
         if (coins == 0) continue;
         const long long whole = static_cast<long long>(coins);
-        const std::string line =
-            std::string("道具奖励") + (whole > 0 ? "+" : "") + std::to_string(whole) + "金币";
+        const std::string line = std::string("道具奖励") + (whole > 0 ? "+" : "") + std::to_string(whole) + "金币";
         gHost->set_elem_string(a[0], v, 0, line.data(), line.size());
         gHost->set_elem_real(a[1], v, 0, coins);
         if (coins > 0) {
@@ -330,8 +329,8 @@ int32_t RecMsg(Gembox& g, qm_variant* const* a, int32_t n) {
     // A notice: command 44 or 45, or a chat packet carrying the item marker. Any other command is not ours to show.
     const std::uint32_t mark = (static_cast<std::uint32_t>(p[236]) << 24) | (static_cast<std::uint32_t>(p[237]) << 16) |
                                (static_cast<std::uint32_t>(p[238]) << 8) | p[239];
-    const bool markedChat = cmd == kCmdChat && std::find(std::begin(kChatMarks), std::end(kChatMarks), mark) !=
-                                                   std::end(kChatMarks);
+    const bool markedChat =
+        cmd == kCmdChat && std::find(std::begin(kChatMarks), std::end(kChatMarks), mark) != std::end(kChatMarks);
     if (cmd != 44 && cmd != 45 && !markedChat) return QM_OK;
     std::size_t len = 0;
     while (len < 200 && p[16 + len] != 0)

@@ -95,6 +95,8 @@ bool WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
     return false;
 }
 
-bool DeleteFile(const std::filesystem::path& p) { return ::unlink(p.c_str()) == 0; }
+bool DeleteFile(const std::filesystem::path& p) {
+    return ::unlink(p.c_str()) == 0;
+}
 
 } // namespace plat

@@ -18,13 +18,17 @@ namespace {
 // The longest value the profile functions hand back, in bytes of the file's code page.
 constexpr std::size_t kMaxValueBytes = 1023;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Blanks and tabs are single bytes that no GBK trail byte can be, so trimming raw GBK is safe.
 std::string_view TrimRaw(std::string_view s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && IsSpace(s[b])) ++b;
-    while (e > b && IsSpace(s[e - 1])) --e;
+    while (b < e && IsSpace(s[b]))
+        ++b;
+    while (e > b && IsSpace(s[e - 1]))
+        --e;
     return s.substr(b, e - b);
 }
 
@@ -110,7 +114,8 @@ std::optional<SectionRange> FindSection(const std::vector<Line>& lines, std::str
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].kind != LineKind::Section || !EqualsNoCase(lines[i].name, section)) continue;
         std::size_t end = i + 1;
-        while (end < lines.size() && lines[end].kind != LineKind::Section) ++end;
+        while (end < lines.size() && lines[end].kind != LineKind::Section)
+            ++end;
         return SectionRange{i, end};
     }
     return std::nullopt;
@@ -129,9 +134,13 @@ std::string_view StripQuotes(std::string_view v) {
     return v;
 }
 
-std::string Result(std::string_view gbk) { return GbkToUtf8(GbkPrefix(gbk, kMaxValueBytes)); }
+std::string Result(std::string_view gbk) {
+    return GbkToUtf8(GbkPrefix(gbk, kMaxValueBytes));
+}
 
-bool HasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
+bool HasLineBreakOrNul(std::string_view s) {
+    return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos;
+}
 
 // The trimmed section and key of a write, or false for one that is refused: a line break or NUL would forge
 // further lines (or cut this one) in the file; an empty name, a key holding '=' or opening a section header, or a

@@ -24,7 +24,9 @@ void SleepRealMs(long long ms) {
 }
 } // namespace
 
-void Loop::Post(std::function<void()> task) { posted_.push_back(std::move(task)); }
+void Loop::Post(std::function<void()> task) {
+    posted_.push_back(std::move(task));
+}
 
 Loop::Id Loop::After(long long ms, std::function<void()> fn) {
     Id id = nextId_++;
@@ -32,7 +34,9 @@ Loop::Id Loop::After(long long ms, std::function<void()> fn) {
     return id;
 }
 
-void Loop::Cancel(Id id) { deadlines_.erase(id); }
+void Loop::Cancel(Id id) {
+    deadlines_.erase(id);
+}
 
 Loop::Id Loop::WatchFd(int fd, short events, std::function<void(short)> fn) {
     Id id = nextId_++;
@@ -45,11 +49,17 @@ void Loop::SetFdEvents(Id id, short events) {
     if (it != fds_.end()) it->second.events = events;
 }
 
-void Loop::Unwatch(Id id) { fds_.erase(id); }
+void Loop::Unwatch(Id id) {
+    fds_.erase(id);
+}
 
-void Loop::AddTimer(Timer* t) { timers_.push_back(t); }
+void Loop::AddTimer(Timer* t) {
+    timers_.push_back(t);
+}
 
-void Loop::RemoveTimer(Timer* t) { timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end()); }
+void Loop::RemoveTimer(Timer* t) {
+    timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end());
+}
 
 bool Loop::PollFds(int timeoutMs, int inputFd) {
     if (fds_.empty() && inputFd < 0) {
@@ -122,7 +132,8 @@ std::uint64_t Loop::NextDue() const {
     std::uint64_t next = kNever;
     for (Timer* t : timers_)
         if (t->Armed()) next = std::min(next, t->Due());
-    for (auto& [id, d] : deadlines_) next = std::min(next, d.due);
+    for (auto& [id, d] : deadlines_)
+        next = std::min(next, d.due);
     return next;
 }
 

@@ -55,11 +55,20 @@ std::string Escape(std::string_view s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -94,7 +103,9 @@ Values ParseValues(const std::string& bytes) {
     return values;
 }
 
-std::string Describe(int err) { return std::strerror(err); }
+std::string Describe(int err) {
+    return std::strerror(err);
+}
 
 } // namespace
 
@@ -121,7 +132,8 @@ std::filesystem::path Registry::KeyDir(std::string_view key) const {
     std::optional<std::vector<std::string>> pieces = SplitKey(key);
     if (!pieces) return {};
     fs::path dir = root_;
-    for (const std::string& p : *pieces) dir = FindPiece(dir, p);
+    for (const std::string& p : *pieces)
+        dir = FindPiece(dir, p);
     return dir;
 }
 
@@ -191,7 +203,8 @@ bool Registry::SetStringValue(std::string_view key, std::string_view name, std::
     }
     if (!replaced) values.emplace_back(std::string(name), std::string(value));
     std::string out;
-    for (const auto& [n, v] : values) out += Escape(n) + "\t" + Escape(v) + "\n";
+    for (const auto& [n, v] : values)
+        out += Escape(n) + "\t" + Escape(v) + "\n";
     if (!WriteFileBytes(file, out)) {
         lastError_ = "cannot write value " + std::string(name) + " of key " + std::string(key) + ": " + Describe(errno);
         return false;

@@ -28,7 +28,8 @@ std::map<std::pair<int, std::string>, std::span<const std::uint8_t>>& Table() {
 
 void RegisterResources(const ResourceEntry* entries, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
-        Table()[{entries[i].id, TypeKey(entries[i].type)}] = std::span<const std::uint8_t>(entries[i].data, entries[i].size);
+        Table()[{entries[i].id, TypeKey(entries[i].type)}] =
+            std::span<const std::uint8_t>(entries[i].data, entries[i].size);
 }
 
 std::span<const std::uint8_t> LoadResData(int id, std::string_view type) {
@@ -39,6 +40,8 @@ std::span<const std::uint8_t> LoadResData(int id, std::string_view type) {
     return it->second;
 }
 
-bool HasResource(int id, std::string_view type) { return Table().count({id, TypeKey(type)}) != 0; }
+bool HasResource(int id, std::string_view type) {
+    return Table().count({id, TypeKey(type)}) != 0;
+}
 
 } // namespace plat

@@ -28,6 +28,8 @@ private:
     ErrNo number_;
 };
 
-[[noreturn]] inline void Raise(ErrNo number, const std::string& what) { throw RuntimeError(number, what); }
+[[noreturn]] inline void Raise(ErrNo number, const std::string& what) {
+    throw RuntimeError(number, what);
+}
 
 } // namespace plat

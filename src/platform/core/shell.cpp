@@ -33,7 +33,8 @@ bool Spawn(const std::string& program, const std::vector<std::string>& args) {
     storage.push_back(program);
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& s : storage) argv.push_back(s.data());
+    for (std::string& s : storage)
+        argv.push_back(s.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -63,7 +64,9 @@ bool Shell::OpenUrl(const std::string& url) {
     return Spawn("xdg-open", {url});
 }
 
-bool Shell::Start(const std::string& program, const std::vector<std::string>& args) { return Spawn(program, args); }
+bool Shell::Start(const std::string& program, const std::vector<std::string>& args) {
+    return Spawn(program, args);
+}
 
 bool RecordingShell::OpenUrl(const std::string& url) {
     if (!IsWebAddress(url)) return false;

@@ -66,7 +66,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
 // Byte offset of the 1-based character `i1` (the text's size when past the end).
 std::size_t OffsetOfChar(std::string_view s, std::size_t i1) {
     std::size_t pos = 0;
-    for (std::size_t i = 1; i < i1 && pos < s.size(); ++i) pos += DecodeUtf8(s, pos).len;
+    for (std::size_t i = 1; i < i1 && pos < s.size(); ++i)
+        pos += DecodeUtf8(s, pos).len;
     return pos;
 }
 
@@ -119,7 +120,9 @@ Converter& FromGb18030() {
     return c;
 }
 
-bool IsBlank(char c) { return c == ' '; }
+bool IsBlank(char c) {
+    return c == ' ';
+}
 
 } // namespace
 
@@ -180,11 +183,14 @@ std::string GbkToUtf8(std::string_view gbk) {
     return out;
 }
 
-std::size_t GbkLength(std::string_view utf8) { return Utf8ToGbk(utf8).size(); }
+std::size_t GbkLength(std::string_view utf8) {
+    return Utf8ToGbk(utf8).size();
+}
 
 std::size_t Len(std::string_view utf8) {
     std::size_t n = 0;
-    for (std::size_t pos = 0; pos < utf8.size(); pos += DecodeUtf8(utf8, pos).len) ++n;
+    for (std::size_t pos = 0; pos < utf8.size(); pos += DecodeUtf8(utf8, pos).len)
+        ++n;
     return n;
 }
 
@@ -220,27 +226,36 @@ unsigned AnsiCode(std::string_view utf8) {
     return (static_cast<unsigned>(static_cast<unsigned char>(g[0])) << 8) | static_cast<unsigned char>(g[1]);
 }
 
-bool IsHalfWidthChar(std::string_view utf8) { return AnsiCode(utf8) <= 0xFF; }
+bool IsHalfWidthChar(std::string_view utf8) {
+    return AnsiCode(utf8) <= 0xFF;
+}
 
 std::string LTrim(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && IsBlank(s[i])) ++i;
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
     return std::string(s.substr(i));
 }
 
 std::string RTrim(std::string_view s) {
     std::size_t n = s.size();
-    while (n > 0 && IsBlank(s[n - 1])) --n;
+    while (n > 0 && IsBlank(s[n - 1]))
+        --n;
     return std::string(s.substr(0, n));
 }
 
-std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+std::string Trim(std::string_view s) {
+    return LTrim(RTrim(s));
+}
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string LowerAscii(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = LowerAscii(c);
+    for (char& c : out)
+        c = LowerAscii(c);
     return out;
 }
 
@@ -257,7 +272,8 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 
 std::string GbkFieldToUtf8(const std::uint8_t* bytes, std::size_t maxLen) {
     std::size_t n = 0;
-    while (n < maxLen && bytes[n] != 0) ++n;
+    while (n < maxLen && bytes[n] != 0)
+        ++n;
     return GbkToUtf8(std::string_view(reinterpret_cast<const char*>(bytes), n));
 }
 
@@ -273,7 +289,8 @@ std::u32string ToU32(std::string_view utf8) {
 
 std::string FromU32(std::u32string_view s) {
     std::string out;
-    for (char32_t cp : s) AppendUtf8(out, cp);
+    for (char32_t cp : s)
+        AppendUtf8(out, cp);
     return out;
 }
 

@@ -6,11 +6,17 @@
 
 namespace plat {
 
-Timer::Timer(Loop& loop) : loop_(loop) { loop_.AddTimer(this); }
+Timer::Timer(Loop& loop) : loop_(loop) {
+    loop_.AddTimer(this);
+}
 
-Timer::~Timer() { loop_.RemoveTimer(this); }
+Timer::~Timer() {
+    loop_.RemoveTimer(this);
+}
 
-void Timer::Restart() { due_ = loop_.NowMs() + static_cast<std::uint64_t>(std::max(interval_, kMinPeriodMs)); }
+void Timer::Restart() {
+    due_ = loop_.NowMs() + static_cast<std::uint64_t>(std::max(interval_, kMinPeriodMs));
+}
 
 void Timer::SetInterval(int ms) {
     interval_ = std::max(0, ms);

@@ -17,12 +17,18 @@ constexpr Integer VbTrue = -1;
 constexpr Integer VbFalse = 0;
 
 // A Boolean as VB stores and sends it.
-constexpr Integer VbBool(bool b) { return b ? VbTrue : VbFalse; }
+constexpr Integer VbBool(bool b) {
+    return b ? VbTrue : VbFalse;
+}
 // Any non-zero Integer flag is true.
-constexpr bool IsSet(long v) { return v != 0; }
+constexpr bool IsSet(long v) {
+    return v != 0;
+}
 
 // Banker's rounding, as VB rounds a Single or Double to a whole number.
-inline double RoundHalfEven(double v) { return std::nearbyint(v); }
+inline double RoundHalfEven(double v) {
+    return std::nearbyint(v);
+}
 
 // CInt: half to even, overflow outside -32768..32767.
 inline Integer CInt(double v) {
@@ -64,7 +70,11 @@ inline Integer CheckedInteger(long long v) {
 }
 
 // Fix/Int: Fix truncates toward zero, Int rounds down.
-inline double Fix(double v) { return std::trunc(v); }
-inline double Int(double v) { return std::floor(v); }
+inline double Fix(double v) {
+    return std::trunc(v);
+}
+inline double Int(double v) {
+    return std::floor(v);
+}
 
 } // namespace plat

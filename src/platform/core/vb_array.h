@@ -35,9 +35,8 @@ public:
 private:
     static std::size_t Index(long i) {
         if (i < Lo || i > Hi)
-            Raise(ErrNo::SubscriptOutOfRange,
-                  "Subscript out of range: " + std::to_string(i) + " not in " + std::to_string(Lo) + ".." +
-                      std::to_string(Hi));
+            Raise(ErrNo::SubscriptOutOfRange, "Subscript out of range: " + std::to_string(i) + " not in " +
+                                                  std::to_string(Lo) + ".." + std::to_string(Hi));
         return static_cast<std::size_t>(i - Lo);
     }
     std::array<T, Count> data_{};
@@ -50,7 +49,8 @@ public:
     VbArray<T, Lo2, Hi2>& operator[](long i) { return rows_(i); }
     const VbArray<T, Lo2, Hi2>& operator[](long i) const { return rows_(i); }
     void Fill(const T& v) {
-        for (auto& r : rows_) r.Fill(v);
+        for (auto& r : rows_)
+            r.Fill(v);
     }
     bool operator==(const VbArray2&) const = default;
 

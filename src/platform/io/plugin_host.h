@@ -5,7 +5,8 @@
 // Modules are loaded only from the program folder, by absolute path: a path outside it (after following links),
 // a file that is not a regular file, one owned by another user (root excepted) or one that its group or others may
 // write is refused, and so is a module in a folder (the program folder or one below it) of that kind. An empty
-// program folder (the program's own could not be found) refuses every module. A module speaks the plain C boundary of plugin_abi.h and must report the same ABI version.
+// program folder (the program's own could not be found) refuses every module. A module speaks the plain C boundary of
+// plugin_abi.h and must report the same ABI version.
 #pragma once
 #include <filesystem>
 #include <map>

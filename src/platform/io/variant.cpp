@@ -251,20 +251,36 @@ Variant Variant::Text(VariantType type, std::string s) {
     return v;
 }
 
-Variant Variant::Boolean(bool b) { return Whole(VariantType::Boolean, b ? -1 : 0); }
-Variant Variant::Byte(std::uint8_t b) { return Whole(VariantType::Byte, b); }
-Variant Variant::Integer(plat::Integer i) { return Whole(VariantType::Integer, i); }
-Variant Variant::Long(plat::Long l) { return Whole(VariantType::Long, l); }
-Variant Variant::Single(float f) { return Real(VariantType::Single, f); }
-Variant Variant::Double(double d) { return Real(VariantType::Double, d); }
-Variant Variant::String(std::string s) { return Text(VariantType::String, std::move(s)); }
+Variant Variant::Boolean(bool b) {
+    return Whole(VariantType::Boolean, b ? -1 : 0);
+}
+Variant Variant::Byte(std::uint8_t b) {
+    return Whole(VariantType::Byte, b);
+}
+Variant Variant::Integer(plat::Integer i) {
+    return Whole(VariantType::Integer, i);
+}
+Variant Variant::Long(plat::Long l) {
+    return Whole(VariantType::Long, l);
+}
+Variant Variant::Single(float f) {
+    return Real(VariantType::Single, f);
+}
+Variant Variant::Double(double d) {
+    return Real(VariantType::Double, d);
+}
+Variant Variant::String(std::string s) {
+    return Text(VariantType::String, std::move(s));
+}
 Variant Variant::Array(VariantArray a) {
     Variant v;
     v.type_ = VariantType::Array;
     v.array_ = std::move(a);
     return v;
 }
-Variant Variant::Picture(std::string bytes) { return Text(VariantType::Picture, std::move(bytes)); }
+Variant Variant::Picture(std::string bytes) {
+    return Text(VariantType::Picture, std::move(bytes));
+}
 Variant Variant::Object(std::shared_ptr<PluginObject> obj) {
     Variant v;
     v.type_ = VariantType::Object;

@@ -95,8 +95,9 @@ void WebBrowser::Navigate(std::string_view url) {
     fetcher_->Fetch(address, [this, alive, gen, address](HttpAnswer answer) {
         if (alive.expired() || gen != generation_) return;
         const bool ok = answer.Status >= 200 && answer.Status <= 299;
-        const std::int32_t status =
-            ok ? 0 : answer.Status != 0 ? static_cast<std::int32_t>(answer.Status) : kCannotConnect;
+        const std::int32_t status = ok                   ? 0
+                                    : answer.Status != 0 ? static_cast<std::int32_t>(answer.Status)
+                                                         : kCannotConnect;
         Finish(gen, address, status, ok ? TitleOf(answer.Body) : std::string());
     });
 }
@@ -128,8 +129,8 @@ std::string WebBrowser::TitleOf(std::string_view html) {
     std::string_view raw = html.substr(open + 1, (close == std::string::npos ? html.size() : close) - open - 1);
     std::string text = ValidUtf8(raw) ? std::string(raw) : GbkToUtf8(raw);
     // The few entities a title needs, then blanks folded to one.
-    const std::pair<const char*, const char*> entities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"}};
+    const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"},  {"&gt;", ">"},   {"&quot;", "\""},
+                                                            {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"}};
     for (const auto& [from, to] : entities)
         for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
             text.replace(at, std::char_traits<char>::length(from), to);

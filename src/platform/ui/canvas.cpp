@@ -42,10 +42,10 @@ void BlendCoverage(Rgba* out, const std::uint8_t* mask, int n, Rgba colour) {
         if (m4 == 0) continue;
         const __m128i a8 = _mm_cvtsi32_si128(static_cast<int>(m4));
         // a0 a0 a0 a0 a1 a1 a1 a1 | a2 ... as 16-bit lanes.
-        const __m128i a16 = _mm_unpacklo_epi8(a8, zero);                // a0 a1 a2 a3 (16-bit)
-        const __m128i a32 = _mm_unpacklo_epi16(a16, a16);               // a0 a0 a1 a1 a2 a2 a3 a3
-        const __m128i aLo = _mm_unpacklo_epi32(a32, a32);               // a0 x4, a1 x4
-        const __m128i aHi = _mm_unpackhi_epi32(a32, a32);               // a2 x4, a3 x4
+        const __m128i a16 = _mm_unpacklo_epi8(a8, zero);  // a0 a1 a2 a3 (16-bit)
+        const __m128i a32 = _mm_unpacklo_epi16(a16, a16); // a0 a0 a1 a1 a2 a2 a3 a3
+        const __m128i aLo = _mm_unpacklo_epi32(a32, a32); // a0 x4, a1 x4
+        const __m128i aHi = _mm_unpackhi_epi32(a32, a32); // a2 x4, a3 x4
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<void*>(out + i)));
         auto blend = [&](__m128i d16, __m128i a) {
             __m128i x = _mm_add_epi16(_mm_mullo_epi16(c16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a)));

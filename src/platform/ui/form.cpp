@@ -470,8 +470,7 @@ namespace {
 constexpr std::size_t kMaxDamageRects = 24;
 
 RectI Bounds(const RectI& a, const RectI& b) {
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-            std::max(a.Bottom, b.Bottom)};
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
 }
 
 // Adds r to the list, merging it with every rectangle it overlaps; false when the list grew too long.

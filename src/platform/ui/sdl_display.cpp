@@ -269,8 +269,8 @@ private:
                                                frame.Width() * 4, SDL_PIXELFORMAT_RGBA32);
         if (!src) return;
         const std::vector<RectI> region = f.WindowRegion() ? f.WindowRegion()->Rects() : std::vector<RectI>{};
-        if (w.shaped && (!w.shapeKnown || region != w.shapeRects || frame.Width() != w.shapeW ||
-                         frame.Height() != w.shapeH)) {
+        if (w.shaped &&
+            (!w.shapeKnown || region != w.shapeRects || frame.Width() != w.shapeW || frame.Height() != w.shapeH)) {
             // Cutting the window again costs a pass over the whole frame: only when the region or size changed.
             w.shapeKnown = true;
             w.shapeRects = region;
@@ -296,7 +296,8 @@ private:
                     SDL_BlitSurface(src, &sr, ws, &dr);
                     rects.push_back(sr);
                 }
-                if (!rects.empty()) SDL_UpdateWindowSurfaceRects(w.window, rects.data(), static_cast<int>(rects.size()));
+                if (!rects.empty())
+                    SDL_UpdateWindowSurfaceRects(w.window, rects.data(), static_cast<int>(rects.size()));
             }
         }
         SDL_FreeSurface(src);

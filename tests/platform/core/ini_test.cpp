@@ -37,11 +37,12 @@ TEST_F(IniTest, MissingFileSectionOrKeyGivesTheDefault) {
         std::string section, key, def, want;
     };
     const Case cases[] = {
-        {"chat", "num", "", "3"},       {"chat", "nothere", "", ""},   {"nothere", "num", "x", "x"},
-        {"other", "num", "", ""},       {"chat", "", "d", "d"},        {"", "num", "d", "d"},
-        {"other", "nokey line", "", ""}, {"chat", "num ", "", "3"},    {"chat", "none", "d  ", "d"},
+        {"chat", "num", "", "3"},        {"chat", "nothere", "", ""}, {"nothere", "num", "x", "x"},
+        {"other", "num", "", ""},        {"chat", "", "d", "d"},      {"", "num", "d", "d"},
+        {"other", "nokey line", "", ""}, {"chat", "num ", "", "3"},   {"chat", "none", "d  ", "d"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Get(c.section, c.key, c.def), c.want) << c.section << "/" << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(Get(c.section, c.key, c.def), c.want) << c.section << "/" << c.key;
 }
 
 TEST_F(IniTest, SectionsAndKeysIgnoreCase) {
@@ -93,7 +94,8 @@ TEST_F(IniTest, FileTextIsGbkAndTrailBytesSplitNothing) {
     EXPECT_EQ(Get("乚局", "名"), "中文");
     EXPECT_EQ(Get("乚", "名"), "");
     // A header that only a byte-wise reader would see as "[\x81]".
-    Put("[\x81\x5D" "x]\r\nk=v\r\n"s);
+    Put("[\x81\x5D"
+        "x]\r\nk=v\r\n"s);
     EXPECT_EQ(Get("乚x", "k"), "v");
 }
 
@@ -104,10 +106,19 @@ TEST_F(IniTest, ALineBreakOrNulInAnyPartIsRefusedAndTheFileIsUntouched) {
         std::string section, key, value;
     };
     const Case cases[] = {
-        {"s", "k", "a\r\n[evil]\r\nk=v"}, {"s", "k", "a\rb"}, {"s", "k", "a\nb"}, {"s", "k", "a\0b"s},
-        {"s", "k\n", "v"},  {"s\r", "k", "v"},  {"s", "k\0"s, "v"},
+        {"s", "k", "a\r\n[evil]\r\nk=v"},
+        {"s", "k", "a\rb"},
+        {"s", "k", "a\nb"},
+        {"s", "k", "a\0b"s},
+        {"s", "k\n", "v"},
+        {"s\r", "k", "v"},
+        {"s", "k\0"s, "v"},
         // names that could not be read back as written
-        {"s", "", "v"},     {"", "k", "v"},     {"s", "a=b", "v"}, {"s", "[x]", "v"}, {"a]b", "k", "v"},
+        {"s", "", "v"},
+        {"", "k", "v"},
+        {"s", "a=b", "v"},
+        {"s", "[x]", "v"},
+        {"a]b", "k", "v"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, File())) << c.key << "=" << c.value;
@@ -122,7 +133,8 @@ TEST_F(IniTest, ReadValuesStopAt1023BytesWithoutSplittingACharacter) {
         std::string want;
     };
     std::string zhong600;
-    for (int i = 0; i < 600; ++i) zhong600 += "中";
+    for (int i = 0; i < 600; ++i)
+        zhong600 += "中";
     const Case cases[] = {
         {std::string(1023, 'x'), std::string(1023, 'x')},
         {std::string(1024, 'x'), std::string(1023, 'x')},

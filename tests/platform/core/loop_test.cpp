@@ -116,8 +116,8 @@ TEST_P(DelayTest, PumpsOtherTimersUntilTheTimeHasPassed) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DelayTest,
                          ::testing::Values(DelayCase{-5, 0, false}, DelayCase{0, 0, false}, DelayCase{1, 0, true},
-                                           DelayCase{50, 0, true}, DelayCase{51, 1, true},
-                                           DelayCase{500, 9, true}, DelayCase{501, 10, true}));
+                                           DelayCase{50, 0, true}, DelayCase{51, 1, true}, DelayCase{500, 9, true},
+                                           DelayCase{501, 10, true}));
 
 // WaitSeconds returns once more than the given seconds have passed; the check comes before the first pump.
 struct WaitCase {

@@ -10,7 +10,8 @@ namespace {
 
 std::vector<double> Draw(plat::Random& r, int n) {
     std::vector<double> v;
-    for (int i = 0; i < n; ++i) v.push_back(r.Rnd());
+    for (int i = 0; i < n; ++i)
+        v.push_back(r.Rnd());
     return v;
 }
 
@@ -47,7 +48,8 @@ TEST(RandomTest, ValuesStayInTheHalfOpenUnitIntervalAndSpreadOverIt) {
         ASSERT_LT(v, 1.0);
         ++buckets[static_cast<int>(v * 10)];
     }
-    for (int b : buckets) EXPECT_GT(b, 1500); // about 2000 each
+    for (int b : buckets)
+        EXPECT_GT(b, 1500); // about 2000 each
     plat::Random again(clock);
     again.Seed(12345);
     r.Seed(12345);

@@ -28,7 +28,8 @@ const std::string kKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessaro科技\\qmrox";
 
 std::set<std::string> Listing(const fs::path& dir) {
     std::set<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(fs::relative(e.path(), dir).string());
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        names.insert(fs::relative(e.path(), dir).string());
     return names;
 }
 
@@ -53,9 +54,9 @@ TEST(RegistryTest, KeyAndValueNamesIgnoreCaseAndValuesKeepEveryCharacter) {
     Registry reg(tmp.Path());
     ASSERT_TRUE(reg.CreateKey("HKEY_LOCAL_MACHINE\\Software\\A"));
     ASSERT_TRUE(reg.CreateKey("hkey_local_machine\\SOFTWARE\\a\\B"));
-    EXPECT_EQ(Listing(tmp.Path()), (std::set<std::string>{"HKEY_LOCAL_MACHINE", "HKEY_LOCAL_MACHINE/Software",
-                                                          "HKEY_LOCAL_MACHINE/Software/A",
-                                                          "HKEY_LOCAL_MACHINE/Software/A/B"}));
+    EXPECT_EQ(Listing(tmp.Path()),
+              (std::set<std::string>{"HKEY_LOCAL_MACHINE", "HKEY_LOCAL_MACHINE/Software",
+                                     "HKEY_LOCAL_MACHINE/Software/A", "HKEY_LOCAL_MACHINE/Software/A/B"}));
     const std::string odd = "tab\there\nnew line\\back\\slash\r=中文";
     ASSERT_TRUE(reg.SetStringValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\A", "", odd));
     ASSERT_TRUE(reg.SetStringValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\A", "name\twith\ttabs", "v"));
@@ -68,8 +69,19 @@ TEST(RegistryTest, KeyPathsCannotLeaveTheRoot) {
     fs::create_directory(tmp.Path() / "root");
     Registry reg(tmp.Path() / "root");
     const std::string bad[] = {
-        "..",           "HKEY_LOCAL_MACHINE\\..\\..\\escape", "A/../../escape", "/escape", "A\\B/C",
-        "",             "A\\\\B", "\\A", "A\\", ".", "A\\.\\B", "A\\.values", std::string("A\0B", 3),
+        "..",
+        "HKEY_LOCAL_MACHINE\\..\\..\\escape",
+        "A/../../escape",
+        "/escape",
+        "A\\B/C",
+        "",
+        "A\\\\B",
+        "\\A",
+        "A\\",
+        ".",
+        "A\\.\\B",
+        "A\\.values",
+        std::string("A\0B", 3),
     };
     for (const std::string& key : bad) {
         EXPECT_FALSE(reg.CreateKey(key)) << key;

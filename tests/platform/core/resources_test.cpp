@@ -16,7 +16,9 @@ std::string Fixture(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string AsString(std::span<const std::uint8_t> s) { return std::string(s.begin(), s.end()); }
+std::string AsString(std::span<const std::uint8_t> s) {
+    return std::string(s.begin(), s.end());
+}
 
 TEST(ResourcesTest, EmbeddedFilesAreFoundByIdAndTypeWithTheirExactBytes) {
     struct Case {

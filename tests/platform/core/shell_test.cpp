@@ -88,7 +88,8 @@ TEST(ShellTest, ArgumentsReachTheProgramAsTheyAreWithoutAShell) {
 
 TEST(ShellTest, StartedProgramsAreReaped) {
     plat::Shell shell;
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(shell.Start("/bin/true", {}));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(shell.Start("/bin/true", {}));
     ASSERT_TRUE(shell.Start("true", {"ignored"})); // found on PATH
     // Unreaped, they would stay as zombies for good.
     EXPECT_TRUE(WaitFor([] { return Children() == 0; }));

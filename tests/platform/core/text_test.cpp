@@ -51,15 +51,16 @@ TEST(GbkTest, DecodingFallsBackToGb18030AndReplacesOnlyBadBytes) {
         std::string utf8;
     };
     const Case cases[] = {
-        {"\x81\x30\x81\x30", "\u0080"},         // GB18030 four-byte form
-        {"\x95\x32\x82\x36", "\U00020000"},     // beyond the BMP
-        {"\xFF", "\uFFFD"},                     // never a lead byte
-        {"ab\x81", "ab\uFFFD"},                 // lead byte at the end
-        {"\x81 ]", "\uFFFD ]"},                 // lead without a trail: the next characters survive
-        {"\x81\x30z", "\uFFFD0z"},              // broken four-byte form
-        {"\xD6\xD0\x00\xCE\xC4"s, "中\0文"s},    // NUL is a character like any other here
+        {"\x81\x30\x81\x30", "\u0080"},       // GB18030 four-byte form
+        {"\x95\x32\x82\x36", "\U00020000"},   // beyond the BMP
+        {"\xFF", "\uFFFD"},                   // never a lead byte
+        {"ab\x81", "ab\uFFFD"},               // lead byte at the end
+        {"\x81 ]", "\uFFFD ]"},               // lead without a trail: the next characters survive
+        {"\x81\x30z", "\uFFFD0z"},            // broken four-byte form
+        {"\xD6\xD0\x00\xCE\xC4"s, "中\0文"s}, // NUL is a character like any other here
     };
-    for (const Case& c : cases) EXPECT_EQ(plat::GbkToUtf8(c.gbk), c.utf8);
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::GbkToUtf8(c.gbk), c.utf8);
 }
 
 TEST(GbkTest, FieldsEndAtTheFirstZeroByteOrTheirLength) {
@@ -72,10 +73,10 @@ TEST(GbkTest, FieldsEndAtTheFirstZeroByteOrTheirLength) {
 }
 
 TEST(GbkTest, PrefixesNeverSplitACharacter) {
-    const std::string gbk = plat::Utf8ToGbk("a乗]中");    // 61 81 5C 5D D6 D0
+    const std::string gbk = plat::Utf8ToGbk("a乗]中"); // 61 81 5C 5D D6 D0
     EXPECT_EQ(plat::GbkPrefix(gbk, 0), "");
     EXPECT_EQ(plat::GbkPrefix(gbk, 1), "a");
-    EXPECT_EQ(plat::GbkPrefix(gbk, 2), "a");              // not a and half of 乗
+    EXPECT_EQ(plat::GbkPrefix(gbk, 2), "a"); // not a and half of 乗
     EXPECT_EQ(plat::GbkPrefix(gbk, 3), "a\x81\x5C");
     EXPECT_EQ(plat::GbkPrefix(gbk, 5), "a\x81\x5C]");
     EXPECT_EQ(plat::GbkPrefix(gbk, 99), gbk);
@@ -91,9 +92,9 @@ TEST(WidthTest, HalfWidthWhenTheAnsiCodeHasAtMostTwoHexDigits) {
         bool half;
     };
     const Case cases[] = {
-        {"a", 0x61, true},     {" ", 0x20, true},    {"]", 0x5D, true},   {"€", 0x80, true},
-        {"中", 0xD6D0, false}, {"乗", 0x815C, false}, {"乚", 0x815D, false}, {"é", 0xA8A6, false},
-        {"，", 0xA3AC, false}, {"😀", 0x3F, true}, // no GBK code: '?'
+        {"a", 0x61, true},      {" ", 0x20, true},     {"]", 0x5D, true},     {"€", 0x80, true},
+        {"中", 0xD6D0, false},  {"乗", 0x815C, false}, {"乚", 0x815D, false}, {"é", 0xA8A6, false},
+        {"，", 0xA3AC, false},  {"😀", 0x3F, true}, // no GBK code: '?'
         {"中x", 0xD6D0, false},                    // only the first character counts
     };
     for (const Case& c : cases) {
@@ -112,14 +113,15 @@ TEST(CharacterStringsTest, LenLeftMidRightCountCharactersNotBytes) {
         std::string got, want;
     };
     const Case cases[] = {
-        {plat::Left(s, 0), ""},         {plat::Left(s, 2), "a中"},       {plat::Left(s, 4), "a中b乗"},
-        {plat::Left(s, 99), s},         {plat::Right(s, 2), "]c"},       {plat::Right(s, 3), "乗]c"},
-        {plat::Right(s, 9), s},         {plat::Right(s, 0), ""},         {plat::Mid(s, 2, 1), "中"},
-        {plat::Mid(s, 4), "乗]c"},      {plat::Mid(s, 4, 2), "乗]"},     {plat::Mid(s, 7), ""},
-        {plat::Mid(s, 6, 5), "c"},      {plat::CharAt(s, 1), "a"},       {plat::CharAt(s, 4), "乗"},
-        {plat::CharAt(s, 6), "c"},      {plat::CharAt(s, 7), ""},        {plat::CharAt(s, 0), ""},
+        {plat::Left(s, 0), ""},    {plat::Left(s, 2), "a中"},   {plat::Left(s, 4), "a中b乗"},
+        {plat::Left(s, 99), s},    {plat::Right(s, 2), "]c"},   {plat::Right(s, 3), "乗]c"},
+        {plat::Right(s, 9), s},    {plat::Right(s, 0), ""},     {plat::Mid(s, 2, 1), "中"},
+        {plat::Mid(s, 4), "乗]c"}, {plat::Mid(s, 4, 2), "乗]"}, {plat::Mid(s, 7), ""},
+        {plat::Mid(s, 6, 5), "c"}, {plat::CharAt(s, 1), "a"},   {plat::CharAt(s, 4), "乗"},
+        {plat::CharAt(s, 6), "c"}, {plat::CharAt(s, 7), ""},    {plat::CharAt(s, 0), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.want);
     EXPECT_THROW(plat::Mid(s, 0, 1), plat::RuntimeError);
 }
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,43 +82,43 @@ TEST_P(DisabledTimerTest, NeverFires) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisabledTimerTest,
-    ::testing::Values(
-        DisabledCase{"NeverEnabled", [](Fixture& f, Timer&) { f.timer.SetInterval(50); }},
-        DisabledCase{"IntervalZero",
-                     [](Fixture& f, Timer&) {
-                         f.timer.SetInterval(0);
-                         f.timer.SetEnabled(true);
-                     }},
-        DisabledCase{"DisabledBeforeItWasDue",
-                     [](Fixture& f, Timer&) {
-                         f.Start(50);
-                         f.loop.Delay(30);
-                         f.timer.SetEnabled(false);
-                     }},
-        // Both due in the same pump: the first handler switches the second timer off before its turn.
-        DisabledCase{"DisabledByAnEarlierHandlerOfTheSamePump",
-                     [](Fixture& f, Timer& other) {
-                         f.loop.RemoveTimer(&f.timer);
-                         f.loop.AddTimer(&f.timer); // now after `other`
-                         other.SetInterval(50);
-                         other.OnTimer = [&f, &other] {
-                             f.timer.SetEnabled(false);
-                             other.SetEnabled(false);
-                         };
-                         other.SetEnabled(true);
-                         f.Start(50);
-                     }},
-        // Another timer's handler disables this one and then pumps for a long time.
-        DisabledCase{"DisabledThenANestedPump", [](Fixture& f, Timer& other) {
-                         other.SetInterval(20);
-                         other.OnTimer = [&f, &other] {
-                             other.SetEnabled(false);
-                             f.timer.SetEnabled(false);
-                             f.loop.Delay(500);
-                         };
-                         other.SetEnabled(true);
-                         f.Start(50);
-                     }}),
+    ::testing::Values(DisabledCase{"NeverEnabled", [](Fixture& f, Timer&) { f.timer.SetInterval(50); }},
+                      DisabledCase{"IntervalZero",
+                                   [](Fixture& f, Timer&) {
+                                       f.timer.SetInterval(0);
+                                       f.timer.SetEnabled(true);
+                                   }},
+                      DisabledCase{"DisabledBeforeItWasDue",
+                                   [](Fixture& f, Timer&) {
+                                       f.Start(50);
+                                       f.loop.Delay(30);
+                                       f.timer.SetEnabled(false);
+                                   }},
+                      // Both due in the same pump: the first handler switches the second timer off before its turn.
+                      DisabledCase{"DisabledByAnEarlierHandlerOfTheSamePump",
+                                   [](Fixture& f, Timer& other) {
+                                       f.loop.RemoveTimer(&f.timer);
+                                       f.loop.AddTimer(&f.timer); // now after `other`
+                                       other.SetInterval(50);
+                                       other.OnTimer = [&f, &other] {
+                                           f.timer.SetEnabled(false);
+                                           other.SetEnabled(false);
+                                       };
+                                       other.SetEnabled(true);
+                                       f.Start(50);
+                                   }},
+                      // Another timer's handler disables this one and then pumps for a long time.
+                      DisabledCase{"DisabledThenANestedPump",
+                                   [](Fixture& f, Timer& other) {
+                                       other.SetInterval(20);
+                                       other.OnTimer = [&f, &other] {
+                                           other.SetEnabled(false);
+                                           f.timer.SetEnabled(false);
+                                           f.loop.Delay(500);
+                                       };
+                                       other.SetEnabled(true);
+                                       f.Start(50);
+                                   }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(TimerTest, ASelfDisabledHandlerIsNotReenteredByItsOwnNestedPump) {

@@ -32,11 +32,21 @@ struct ConvCase {
 
 TEST(VbNumbersTest, ConversionsRoundHalfToEvenAndRaiseOverflow) {
     const ConvCase cases[] = {
-        {2.5, 2, 2},           {3.5, 4, 4},          {-2.5, -2, -2},         {-3.5, -4, -4},
-        {0.5, 0, 0},           {1.5, 2, 2},          {2.4999, 2, 2},         {-0.6, -1, -1},
-        {32767.4, 32767, 32767}, {32767.5, std::nullopt, 32768}, {-32768.5, -32768, -32768},
-        {-32769, std::nullopt, -32769}, {2147483647.5, std::nullopt, std::nullopt},
-        {-2147483648.5, std::nullopt, -2147483648LL}, {std::nan(""), std::nullopt, std::nullopt},
+        {2.5, 2, 2},
+        {3.5, 4, 4},
+        {-2.5, -2, -2},
+        {-3.5, -4, -4},
+        {0.5, 0, 0},
+        {1.5, 2, 2},
+        {2.4999, 2, 2},
+        {-0.6, -1, -1},
+        {32767.4, 32767, 32767},
+        {32767.5, std::nullopt, 32768},
+        {-32768.5, -32768, -32768},
+        {-32769, std::nullopt, -32769},
+        {2147483647.5, std::nullopt, std::nullopt},
+        {-2147483648.5, std::nullopt, -2147483648LL},
+        {std::nan(""), std::nullopt, std::nullopt},
     };
     for (const ConvCase& c : cases) {
         ErrNo e1{}, e2{};
@@ -76,8 +86,8 @@ TEST(VbNumbersTest, IntegerDivisionTruncatesAndModTakesTheDividendsSign) {
         {-1, 136, 0, -1, {}},
         {5, 0, std::nullopt, std::nullopt, ErrNo::DivisionByZero},
         {5, 0.4, std::nullopt, std::nullopt, ErrNo::DivisionByZero}, // 0.4 rounds to 0
-        {1e12, 3, std::nullopt, std::nullopt, ErrNo::Overflow},       // beyond a Long
-        {-2147483648.0, -1, std::nullopt, 0, ErrNo::Overflow},        // the quotient does not fit
+        {1e12, 3, std::nullopt, std::nullopt, ErrNo::Overflow},      // beyond a Long
+        {-2147483648.0, -1, std::nullopt, 0, ErrNo::Overflow},       // the quotient does not fit
     };
     for (const OpCase& c : cases) {
         ErrNo e1{}, e2{};
@@ -126,10 +136,18 @@ TEST(VbArrayTest, EveryIndexOutsideTheBoundsRaisesSubscriptOutOfRange) {
         for (int form = 0; form < 4; ++form) {
             try {
                 switch (form) {
-                case 0: a[c.index] = 1; break;
-                case 1: a(c.index) = 1; break;
-                case 2: static_cast<void>(ca[c.index]); break;
-                default: static_cast<void>(ca(c.index)); break;
+                case 0:
+                    a[c.index] = 1;
+                    break;
+                case 1:
+                    a(c.index) = 1;
+                    break;
+                case 2:
+                    static_cast<void>(ca[c.index]);
+                    break;
+                default:
+                    static_cast<void>(ca(c.index));
+                    break;
                 }
                 ADD_FAILURE() << "index " << c.index << " form " << form << " did not raise";
             } catch (const RuntimeError& e) {
@@ -163,7 +181,8 @@ TEST(VbArrayTest, BoundsAndCountFollowTheDeclaration) {
     Wall w;
     w.Fill(7);
     int sum = 0;
-    for (int v : w) sum += v;
+    for (int v : w)
+        sum += v;
     EXPECT_EQ(sum, 7 * 136);
 }
 

@@ -244,7 +244,8 @@ TEST_F(LabelTest, FocusedTextBoxShowsItsCaret) {
     auto darkColumns = [&] {
         const plat::Frame& fr = f.ComposedFrame();
         int n = 0;
-        for (int x = 12; x < 158; ++x) n += fr.Pixel(x, 17).r < 60 ? 1 : 0;
+        for (int x = 12; x < 158; ++x)
+            n += fr.Pixel(x, 17).r < 60 ? 1 : 0;
         return n;
     };
     EXPECT_EQ(darkColumns(), 0);
