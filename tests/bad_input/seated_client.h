@@ -11,7 +11,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,16 +21,10 @@
 #include "game.h"
 #include "link/scheduler.h"
 #include "loopback.h"
-#include "platform/core/clock.h"
 #include "platform/core/loop.h"
 #include "platform/core/process.h"
-#include "platform/core/random.h"
-#include "platform/core/shell.h"
-#include "platform/io/sound.h"
-#include "platform/io/window_link.h"
-#include "platform/platform.h"
-#include "platform/ui/desktop.h"
 #include "platform/ui/display.h"
+#include "support/test_platform.h"
 
 namespace qm::bad_input {
 
@@ -49,22 +42,12 @@ inline std::vector<std::vector<std::uint8_t>> FreezePackets() {
             Packet272({0, 0, 0, 2, 0, 0, 4, 0, 0, 0, 0, 1, 0, 0, 0x40, 0x16})};
 }
 
-class SeatedClient {
+class SeatedClient : public test::TestPlatform {
 public:
-    SeatedClient() {
-        static std::atomic<int> counter{0};
-        tag_ = std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        dir_ = std::filesystem::temp_directory_path() / ("qm-seated-" + tag_);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        process.ThrowOnEnd();
-        process.SetProgramFolder(dir_);
+    SeatedClient() : TestPlatform(Options{std::filesystem::temp_directory_path(), "qm-seated-", false}) {
         process.SetScreenSize(1024, 768);
         desktop.SetBackend(std::make_unique<plat::HeadlessDisplay>(1024, 768));
-        desktop.SetMessageBoxHandler([](const std::string&, const std::string&, int) { return plat::vbOK; });
-        windows = std::make_unique<plat::WindowLink>(loop, dir_ / "wm");
-        platform = {&clock, &loop, &process, &random, &shell, &desktop, &sound, windows.get()};
-        hall = std::make_unique<plat::MessageWindow>(*windows, kHallCaption, [](unsigned, long, long) { return 0L; });
+        OpenHall(kHallCaption);
         Listen();
     }
     ~SeatedClient() {
@@ -74,10 +57,6 @@ public:
         if (peerWatch_) loop.Unwatch(peerWatch_);
         if (peer_ >= 0) ::close(peer_);
         if (listen_ >= 0) ::close(listen_);
-        hall.reset();
-        windows.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     SeatedClient(const SeatedClient&) = delete;
     SeatedClient& operator=(const SeatedClient&) = delete;
@@ -186,16 +165,6 @@ public:
     }
     std::size_t Unwritten() const { return out_.size(); }
 
-    plat::ManualClock clock;
-    plat::Loop loop{clock};
-    plat::Process process;
-    plat::Random random{clock};
-    plat::RecordingShell shell;
-    plat::Desktop desktop{loop, &process};
-    plat::RecordingSoundSystem sound;
-    plat::Platform platform;
-    std::unique_ptr<plat::WindowLink> windows;
-    std::unique_ptr<plat::MessageWindow> hall;
     std::unique_ptr<tablesim::Game> game;
     std::vector<tablesim::Packet> toClient;
     std::unique_ptr<Client> client;
@@ -205,7 +174,7 @@ private:
     void Build() {
         client = std::make_unique<Client>(platform);
         Client& c = *client;
-        c.window.InstanceName = "qmrox-seated-" + tag_;
+        c.window.InstanceName = "qmrox-" + folder.filename().string();
         // Small packets leave at once instead of waiting for the peer's delayed acknowledgement: on loopback they
         // are then in the server's socket when the write returns, however fast the manual clock runs.
         Winsock1(c).SetWriteFunction([](int fd, const void* data, std::size_t size) {
@@ -293,8 +262,6 @@ private:
         in_.clear();
     }
 
-    std::string tag_;
-    std::filesystem::path dir_;
     int listen_ = -1;
     int port_ = 0;
     int peer_ = -1;

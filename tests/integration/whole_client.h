@@ -2,8 +2,6 @@
 // headless display at 1280 x 1024, recorded sound, shell and message boxes, a private window-message channel with
 // a stand-in hall window, and the table simulator's game core on the same loop behind a loopback socket.
 #pragma once
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,18 +14,12 @@
 #include "client/client.h"
 #include "integration/sim_table.h"
 #include "link/scheduler.h"
-#include "platform/core/clock.h"
-#include "platform/core/loop.h"
 #include "platform/core/process.h"
-#include "platform/core/random.h"
-#include "platform/core/shell.h"
-#include "platform/io/sound.h"
-#include "platform/io/window_link.h"
-#include "platform/platform.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/display.h"
 #include "platform/ui/form.h"
+#include "support/test_platform.h"
 
 namespace qm::integration {
 
@@ -62,47 +54,25 @@ inline plat::Frame ComposeScreen(plat::Desktop& desktop, plat::Form& main) {
     return screen;
 }
 
-class WholeClientTest : public ::testing::Test {
+class WholeClientTest : public ::testing::Test, protected test::TestPlatform {
 protected:
-    WholeClientTest() {
-        static int counter = 0;
-        dir = (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                         : std::filesystem::temp_directory_path()) /
-              ("qm-integration-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "run");
+    // The program folder in memory when it can be; the program's own pictures, or none.
+    WholeClientTest()
+        : TestPlatform(Options{std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                         : std::filesystem::temp_directory_path(),
+                               "qm-integration-", false}) {
+        std::filesystem::create_directories(folder / "run");
         // The single-instance lock lives in the user's runtime folder: a private one, so that tests run side by side.
-        ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
-        process.ThrowOnEnd();
-        process.SetProgramFolder(dir);
+        ::setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
         process.SetScreenSize(kScreenW, kScreenH);
         desktop.SetBackend(std::make_unique<plat::HeadlessDisplay>(kScreenW, kScreenH));
-        desktop.SetMessageBoxHandler([this](const std::string& text, const std::string&, int) {
-            boxes.push_back(text);
-            return plat::vbOK;
-        });
-        platform.clock = &clock;
-        platform.loop = &loop;
-        platform.process = &process;
-        platform.random = &random;
-        platform.shell = &shell;
-        platform.desktop = &desktop;
-        platform.sound = &sound;
-        windows = std::make_unique<plat::WindowLink>(loop, dir / "wm");
-        platform.windows = windows.get();
-        hall = std::make_unique<plat::MessageWindow>(*windows, kHallCaption, [this](unsigned msg, long, long) {
-            hallGot.push_back(msg);
-            return 0L;
-        });
+        hallReacts = [this](unsigned msg, long) { hallGot.push_back(msg); };
+        OpenHall(kHallCaption);
     }
     ~WholeClientTest() override {
         process.ReleaseSingleInstance();
         client.reset();
         table.reset();
-        hall.reset();
-        windows.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // The table, then the client started by the hall's command line: the player "alice", or with a user id a
@@ -139,19 +109,8 @@ protected:
         Screen().SavePng(std::string(QM_BINARY_DIR) + "/integration-" + name + ".png");
     }
 
-    std::filesystem::path dir;
-    plat::ManualClock clock;
-    plat::Loop loop{clock};
-    plat::Process process;
-    plat::Random random{clock};
-    plat::RecordingShell shell;
-    plat::Desktop desktop{loop, &process};
-    plat::RecordingSoundSystem sound;
-    plat::Platform platform;
-    std::unique_ptr<plat::WindowLink> windows;
-    std::unique_ptr<plat::MessageWindow> hall;
+    // The messages the hall got, without their wParam (hides the shared record, which keeps both).
     std::vector<unsigned> hallGot;
-    std::vector<std::string> boxes;
     std::unique_ptr<SimTable> table;
     std::unique_ptr<Client> client;
 };
