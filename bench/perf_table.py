@@ -13,12 +13,13 @@ import argparse
 import glob
 import json
 import os
-import shutil
 import socket
 import subprocess
 import sys
 import tempfile
 import time
+
+from processes import stop_all
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ONE_HAND = ["--seed", "200", "--max-draws", "8", "--peng", "100", "--turn-seconds", "3", "--guard-seconds", "60",
@@ -237,14 +238,7 @@ def main():
             print(f"| {name} | {value} | {base} | {'—' if ratio is None else '%.2f' % ratio} | {target} |")
         return 0
     finally:
-        for p in reversed(procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-        shutil.rmtree(work, ignore_errors=True)
+        stop_all(procs, work)
 
 
 if __name__ == "__main__":

@@ -10,12 +10,13 @@ usage: bench/startup_idle.py [--build DIR] [--idle SECONDS]
 """
 import argparse
 import os
-import shutil
 import socket
 import subprocess
 import sys
 import tempfile
 import time
+
+from processes import stop_all
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -97,14 +98,7 @@ def main():
         peer.close()
         return 0
     finally:
-        for p in reversed(procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-        shutil.rmtree(work, ignore_errors=True)
+        stop_all(procs, work)
 
 
 if __name__ == "__main__":
