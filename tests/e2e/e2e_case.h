@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/e2e_fixture.h"
@@ -39,6 +41,20 @@ inline const std::vector<std::string> kOneHand = {"--seed",
                                                   "300",
                                                   "--hands",
                                                   "1"};
+
+// The one-hand table with options set otherwise: a value kOneHand gives is replaced, any other option is added.
+inline std::vector<std::string> OneHandWith(const std::vector<std::pair<std::string, std::string>>& options) {
+    std::vector<std::string> args = kOneHand;
+    for (const auto& [name, value] : options) {
+        auto at = std::find(args.begin(), args.end(), name);
+        if (at != args.end() && at + 1 != args.end()) {
+            *(at + 1) = value;
+        } else {
+            args.insert(args.end(), {name, value});
+        }
+    }
+    return args;
+}
 
 inline constexpr const char* kCredential = "e2e-cred-7Q";
 inline constexpr const char* kProxyUser = "qmuser";

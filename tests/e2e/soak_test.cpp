@@ -36,30 +36,8 @@ class Soak : public E2eCase {};
 TEST_F(Soak, MutatedPacketsThenAValidHandToTheSheet) {
     Bench& b = *bench;
     // The table of the whole-hand test (seed 200), four draws a hand, the client's turns by its time-out move.
-    ASSERT_TRUE(b.StartTable({"--seed",
-                              "200",
-                              "--max-draws",
-                              "4",
-                              "--peng",
-                              "100",
-                              "--turn-seconds",
-                              "3",
-                              "--guard-seconds",
-                              "60",
-                              "--timeout-limit",
-                              "0",
-                              "--bot-delay",
-                              "200",
-                              "--gap",
-                              "40",
-                              "--first-ready-wait",
-                              "0",
-                              "--ready-delay",
-                              "300",
-                              "--hands",
-                              "2",
-                              "--soak",
-                              std::to_string(kSoakSeconds) + ":4"}));
+    ASSERT_TRUE(b.StartTable(
+        OneHandWith({{"--max-draws", "4"}, {"--hands", "2"}, {"--soak", std::to_string(kSoakSeconds) + ":4"}})));
     ASSERT_TRUE(b.StartHall({"--account", "alice", "--credential-env", "QM_E2E_CREDENTIAL"}));
     ASSERT_TRUE(b.WaitFor(b.TableLog(), "# soak: ", 20)) << b.Read(b.HallLog());
     ASSERT_TRUE(b.WaitFor(b.TableLog(), "# soak over", kSoakSeconds + 20)) << "the soak did not end";
