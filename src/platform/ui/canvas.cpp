@@ -221,6 +221,11 @@ int Canvas::DrawTextLine(std::string_view utf8, const Font& font, Color bgr, int
 
 std::vector<std::string> LayoutTextLines(std::string_view utf8, const Font& font, int wrapWidth) {
     std::vector<std::string> lines;
+    if (wrapWidth <= 0 && utf8.find_first_of("\r\n") == std::string_view::npos) {
+        lines.emplace_back(utf8);
+        return lines;
+    }
+    TTF_Font* const ttf = wrapWidth > 0 ? detail::OpenTtf(font) : nullptr;
     std::u32string all = ToU32(utf8);
     std::size_t start = 0;
     auto wrapParagraph = [&](std::u32string_view para) {
@@ -236,7 +241,7 @@ std::vector<std::string> LayoutTextLines(std::string_view utf8, const Font& font
             std::size_t lastBreakEnd = i;                 // end of the text kept on this line at that break
             while (j < para.size()) {
                 char32_t c = para[j];
-                int adv = detail::Advance(font, c);
+                int adv = detail::Advance(ttf, c);
                 if (width + adv > wrapWidth && j > i && c != U' ') break;
                 if (c == U' ') {
                     lastBreak = j + 1;

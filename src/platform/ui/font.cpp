@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -103,23 +104,41 @@ std::string ResolveFontFile(std::string_view family) {
 namespace detail {
 
 TTF_Font* OpenTtf(const Font& font) {
+    // Text is measured and drawn character by character at every paint, with a handful of fonts in use: the last
+    // few are found without building the file and size key again.
+    struct Recent {
+        Font font;
+        TTF_Font* f = nullptr;
+    };
+    static std::array<Recent, 8> recent;
+    static std::size_t next = 0;
+    for (const Recent& r : recent)
+        if (r.f && r.font == font) return r.f;
     EnsureTtf();
     std::string file = ResolveFontFile(font.Name);
     if (file.empty()) return nullptr;
     TtfKey key{file, PixelSize(font), StyleOf(font)};
     auto& cache = TtfCache();
     auto it = cache.find(key);
-    if (it != cache.end()) return it->second.get();
-    TTF_Font* f = TTF_OpenFont(file.c_str(), key.px);
-    if (f) {
-        TTF_SetFontStyle(f, key.style);
-        TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
+    TTF_Font* f = nullptr;
+    if (it != cache.end()) {
+        f = it->second.get();
+    } else {
+        f = TTF_OpenFont(file.c_str(), key.px);
+        if (f) {
+            TTF_SetFontStyle(f, key.style);
+            TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
+        }
+        cache.emplace(key, std::unique_ptr<TTF_Font, TtfCloser>(f));
     }
-    cache.emplace(key, std::unique_ptr<TTF_Font, TtfCloser>(f));
+    if (f) {
+        recent[next] = Recent{font, f};
+        next = (next + 1) % recent.size();
+    }
     return f;
 }
 
-int Advance(const Font& font, char32_t ch) {
+int Advance(TTF_Font* f, char32_t ch) {
     struct Key {
         TTF_Font* f;
         char32_t c;
@@ -129,7 +148,6 @@ int Advance(const Font& font, char32_t ch) {
         std::size_t operator()(const Key& k) const { return std::hash<void*>()(k.f) ^ (std::size_t(k.c) * 31); }
     };
     static std::unordered_map<Key, int, Hash> cache;
-    TTF_Font* f = OpenTtf(font);
     if (!f) return 0;
     Key k{f, ch};
     auto it = cache.find(k);
@@ -140,28 +158,32 @@ int Advance(const Font& font, char32_t ch) {
     return adv;
 }
 
+int Advance(const Font& font, char32_t ch) {
+    return Advance(OpenTtf(font), ch);
+}
+
 const TextMask* RenderMask(const Font& font, std::string_view utf8) {
     if (utf8.empty()) return nullptr;
     TTF_Font* f = OpenTtf(font);
     if (!f) return nullptr;
     struct Key {
         TTF_Font* f;
-        std::string text;
+        std::string_view text;
         bool operator==(const Key& o) const { return f == o.f && text == o.text; }
     };
     struct Hash {
         std::size_t operator()(const Key& k) const {
-            return std::hash<void*>()(k.f) ^ std::hash<std::string>()(k.text);
+            return std::hash<void*>()(k.f) ^ std::hash<std::string_view>()(k.text);
         }
     };
-    static std::unordered_map<Key, TextMask, Hash> cache;
-    Key key{f, std::string(utf8)};
-    auto it = cache.find(key);
-    if (it != cache.end()) return &it->second;
+    // Keyed by views of the texts the cache owns (node-based, so they stay put): a lookup copies nothing.
+    static std::unordered_map<Key, std::pair<std::unique_ptr<std::string>, TextMask>, Hash> cache;
+    if (auto it = cache.find(Key{f, utf8}); it != cache.end()) return &it->second.second;
     // Bounded: a chat-heavy session renders many different lines.
     if (cache.size() > 4096) cache.clear();
+    auto text = std::make_unique<std::string>(utf8);
     TextMask mask;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, key.text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text->c_str(), SDL_Color{255, 255, 255, 255});
     if (s) {
         SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(s);
@@ -191,8 +213,9 @@ const TextMask* RenderMask(const Font& font, std::string_view utf8) {
         mask.inkBegin[std::size_t(y)] = b;
         mask.inkEnd[std::size_t(y)] = e;
     }
-    auto [pos, _] = cache.emplace(std::move(key), std::move(mask));
-    return &pos->second;
+    const Key key{f, *text};
+    auto [pos, _] = cache.emplace(key, std::pair{std::move(text), std::move(mask)});
+    return &pos->second.second;
 }
 
 } // namespace detail
@@ -200,8 +223,9 @@ const TextMask* RenderMask(const Font& font, std::string_view utf8) {
 TextExtent MeasureText(const Font& font, std::string_view utf8) {
     TextExtent e;
     e.height = LineHeight(font);
+    TTF_Font* f = detail::OpenTtf(font);
     for (char32_t c : ToU32(utf8))
-        e.width += detail::Advance(font, c);
+        e.width += detail::Advance(f, c);
     return e;
 }
 
