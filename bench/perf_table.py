@@ -2,7 +2,7 @@
 """The performance figures of the client, each beside a baseline measured in the same run.
 
 On a private Xvfb display, at the same time: one client plays a whole hand against tablesim (started by hallsim),
-a second client sits idle at a table (logged in to a listener that never answers), an SDL window blocks in
+a second client sits idle at a table of its own where no hand starts, an SDL window blocks in
 SDL_WaitEvent, the platform loop runs a 50 ms tick alone, and a bare poll() loop wakes as often (the floor of 20
 wake-ups a second on this machine). Then the compose and round-record benchmarks.
 Prints one table; the machine is shared, so the ratios are what counts.
@@ -13,7 +13,6 @@ import argparse
 import glob
 import json
 import os
-import socket
 import subprocess
 import sys
 import tempfile
@@ -166,17 +165,21 @@ def main():
         xvfb, display = start_xvfb(work)
         procs.append(xvfb)
 
-        # The idle client: logged in to a listener that never answers, its hall window beside it.
+        # The idle client: seated at a table where no hand starts (the table waits for its ready), its hall window
+        # beside it.
         idle_env = env_for("idle")
-        spawn([hallsim, "--no-client", "--timeout", "300"], idle_env, "idle-hall.out")
-        time.sleep(0.5)
-        listener = socket.socket()
-        listener.bind(("127.0.0.1", 0))
-        listener.listen(1)
-        line = f"bench$benchpw$127.0.0.1${listener.getsockname()[1]}$练习房$0$$0$$$0$$$0$0$"
-        idle = spawn([qmrox, line], idle_env, "idle-client.out")
-        listener.settimeout(20)
-        peer, _ = listener.accept()
+        idle_port = os.path.join(work, "idle-port")
+        spawn([tablesim, "--port", "0", "--port-file", idle_port, "--log", os.path.join(work, "idle-table.log"),
+               "--quiet", "--first-ready-wait", "-1"], idle_env, "idle-tablesim.out")
+        end = time.monotonic() + 10
+        while not os.path.exists(idle_port) and time.monotonic() < end:
+            time.sleep(0.05)
+        idle_hall = spawn([hallsim, "--client", qmrox, "--port-file", idle_port, "--timeout", "300", "--account",
+                           "bench", "--credential-env", "QM_BENCH_CREDENTIAL"], idle_env, "idle-hall.out")
+        idle = child_of(idle_hall.pid, "qmrox")
+        if idle is None or not wait_for(os.path.join(work, "idle-table.log"), "S>C UserInfo(20)", 30):
+            print("the idle client did not sit down at its table", file=sys.stderr)
+            return 1
 
         window = spawn([baseline, "window"], env_for("window"), "window.out")
         tick = spawn([baseline, "tick"], env_for("tick"), "tick.out")
@@ -199,7 +202,7 @@ def main():
             print("the hand's client did not log in", file=sys.stderr)
             return 1
         samples = {name: Sample(p) for name, p in
-                   (("hand", client), ("idle", idle.pid), ("window", window.pid), ("tick", tick.pid),
+                   (("hand", client), ("idle", idle), ("window", window.pid), ("tick", tick.pid),
                     ("poll", bare.pid))}
         if not wait_for(table_log, "S>C Settlement(17)", 120):
             print("the hand did not end", file=sys.stderr)
@@ -210,7 +213,6 @@ def main():
         packets = 0
         with open(table_log, errors="replace") as f:
             packets = sum(1 for l in f if "S>C " in l)
-        peer.close()
 
         compose, memcpy = google_bench(os.path.join(b, "bench", "compose_bench"),
                                        ["BM_ComposeFullFrame", "BM_MemcpyFrame"])
@@ -220,7 +222,8 @@ def main():
         h, i, w, t, p = (samples[k] for k in ("hand", "idle", "window", "tick", "poll"))
         rows = [
             ("CPU of one whole hand (%d server packets, %.0f s)" % (packets, h.wall), "%.3f s" % h.cpu,
-             "idle client over the same time: %.3f s" % i.cpu, i.cpu and h.cpu / i.cpu, "<= 3"),
+             "idle client over the same time: %.3f s; 50 ms tick alone: %.3f s" % (i.cpu, t.cpu * h.wall / t.wall),
+             i.cpu and h.cpu / i.cpu, "<= 3"),
             ("idle wake-ups per second", "%.1f" % (i.wakeups / i.wall),
              "50 ms tick alone: %.1f; SDL_WaitEvent window: %.1f" % (t.wakeups / t.wall, w.wakeups / w.wall),
              t.wakeups and i.wakeups / t.wakeups, "<= 25 /s"),

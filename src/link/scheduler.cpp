@@ -350,6 +350,44 @@ void ChestCountdown(Client& c) {
     }
 }
 
+// The blink task as it stands once nothing blinks: the last discard shown, the chat button on its resting picture.
+// Running it then sets what is already set.
+bool BlinkIsSteady(Client& c) {
+    const TableState& t = c.table;
+    if (t.BlinkCount >= 1 || c.link.ChatBlinkCount >= 1) return false;
+    MainForm& f = MainFormOf(c);
+    if (t.LastTileImage >= 0 && !f.MJ_Image[t.LastTileImage].Visible()) return false;
+    return ButtonShows(c, 1, 2);
+}
+
+// The call word hidden already: hiding it again changes nothing.
+bool CallWordIsHidden(Client& c) {
+    MainForm& f = MainFormOf(c);
+    return !f.Speak[c.link.CallWordIndex].Visible() && !f.Words.Visible();
+}
+
+// A tick that would only move the tasks' counters on: nothing to send, take, show, count down or check against
+// the clock. The loop need not wake for it; it runs when anything else wakes the loop.
+bool TickIsQuiet(Client& c) {
+    const LinkState& L = c.link;
+    if (!c.mainForm || !c.mainForm->Loaded()) return false;
+    if (L.SendTaskOn || L.LoginTaskOn || c.prop.PropPolling != 0) return false;
+    // The receive task counts towards the no-data limit during a hand.
+    if (L.ReceiveTaskOn && (L.HallInGame != 0 || !L.DeferredUserLeft.empty() || WholePacketWaits(L))) return false;
+    if (L.LoggedIn != 0) {
+        if (L.TurnTimerOn || L.ReadyTimerOn || L.DecisionKind != 0) return false;
+        for (int view = 1; view <= 3; ++view)
+            if (L.BubbleState[view] != 0) return false;
+    }
+    if (L.LinkCheckOn && (Winsock1(c).State() != plat::WinsockControl::sckConnected || L.AnswerDueMs != 0))
+        return false;
+    try {
+        return (!L.BlinkTaskOn || BlinkIsSteady(c)) && (!L.CallWordOn || CallWordIsHidden(c));
+    } catch (const plat::RuntimeError&) {
+        return false; // the tick itself meets the error, and reports it
+    }
+}
+
 } // namespace
 
 void CreateLinkControls(Client& c) {
@@ -360,6 +398,7 @@ void CreateLinkControls(Client& c) {
     k.TimerKeepAlive.SetInterval(TimerKeepAliveInterval);
     k.TimerBong.OnTimer = [&c] { TimerBong_Timer(c); };
     k.TimerKeepAlive.OnTimer = [&c] { TimerKeepAlive_Timer(c); };
+    k.TimerBong.Quiet = [&c] { return TickIsQuiet(c); };
     k.Winsock1.OnDataArrival = [&c](std::int32_t bytes) { Winsock1_DataArrival(c, bytes); };
     k.Winsock1.OnClose = [&c] { Winsock1_Close(c); };
 }

@@ -293,6 +293,12 @@ void SetButtonPicture(Client& c, int button, int picture) {
     LoadGifResource(c.pictures.ButtonPictures[picture], "GIF", MainFormOf(c).AnNiu[button]);
 }
 
+bool ButtonShows(Client& c, int button, int picture) {
+    const plat::Picture pic = DecodeResourcePicture(PictureId(c.pictures.ButtonPictures[picture]), "GIF");
+    // A picture that does not load leaves the button as it is.
+    return pic.Empty() || MainFormOf(c).AnNiu[button].Picture().SameAs(pic);
+}
+
 void StopSeatShuffle(Client& c) {
     MainFormOf(c).WebBrowser2.SetVisible(false);
     if (!c.parts.Controls) return;

@@ -28,5 +28,7 @@ void StopSeatShuffleTimer(Client& c);
 void HideSeatShuffle(Client& c);
 // Toolbar button AnNiu(button) gets ButtonPictures(picture).
 void SetButtonPicture(Client& c, int button, int picture);
+// Whether SetButtonPicture(c, button, picture) would leave the button as it is.
+bool ButtonShows(Client& c, int button, int picture);
 
 } // namespace qm

@@ -24,29 +24,10 @@ using tablesim::kCmdPrompt;
 using tablesim::kCmdSettlement;
 using tablesim::kCmdTableState;
 
-// Seed 195 with the player (seat 0, bit 1) taking what it is offered: a bot wins the first hand; in the second a
-// bot pengs, the player takes an exposed kong and a peng and wins on a discard. The bot across (seat 2, bit 4, view 2)
-// says quick phrase 5 ("快点!") after its first discard of each hand.
-constexpr std::uint32_t kSeed = 195;
+// The player is seat 0 (bit 1); the bot across (seat 2, bit 4, view 2) says the quick phrase.
 constexpr std::uint8_t kOwnBit = 1;
 constexpr std::uint8_t kPhraseBit = 4;
 constexpr int kPhraseView = 2;
-
-tablesim::Options Table() {
-    tablesim::Options o;
-    o.seed = kSeed;
-    o.turnSeconds = 3;
-    o.guardSeconds = 60; // the client's own time-out move always comes first
-    o.timeoutLimit = 0;
-    o.botDelayMs = 200;
-    o.gapMs = 40;
-    o.firstReadyWaitMs = 0;
-    o.readyDelayMs = 300;
-    o.hands = 2;
-    o.phraseSeat = 2;
-    o.phraseNumber = 5;
-    return o;
-}
 
 int Cmd(const tablesim::Packet& p) {
     return p[3];
@@ -150,7 +131,7 @@ protected:
 // The bot across says a quick phrase: its bubble stands at that seat with the phrase of the player's own list,
 // fades in, holds and fades out, then leaves the screen; the line goes to the ticker. In both hands.
 TEST_F(HandsTest, ABotsQuickPhraseShowsItsBubbleAtItsSeatAndFades) {
-    Start(Table());
+    Start(TwoHands());
     for (int hand = 1; hand <= 2; ++hand) {
         SCOPED_TRACE("hand " + std::to_string(hand));
         ASSERT_TRUE(Play([&] { return Count(table->ToClient(), kCmdChat, kPhraseBit) >= hand; }, 120000));
@@ -196,7 +177,7 @@ TEST_F(HandsTest, ABotsQuickPhraseShowsItsBubbleAtItsSeatAndFades) {
 // peng and an exposed kong on discards, discards by clicking the drawn tile and by the time running out, the win
 // of the second hand; a bot's peng shows its call word at that seat.
 TEST_F(HandsTest, ClaimsDiscardsAndTheWinGoOutAndShow) {
-    Start(Table());
+    Start(TwoHands());
     bool callWordSeen = false;
     int botPengs = 0;
     const auto watchCallWord = [&] {
@@ -257,7 +238,7 @@ TEST_F(HandsTest, ClaimsDiscardsAndTheWinGoOutAndShow) {
 // Each hand ends with the settlement sheet on the screen, and the player's ready goes out after it: by the
 // 继续 button after the first hand, by the ready countdown after the second; then the table's run is over.
 TEST_F(HandsTest, TheSheetShowsAfterEachHandAndTheReadyGoesOut) {
-    Start(Table());
+    Start(TwoHands());
     for (int hand = 1; hand <= 2; ++hand) {
         SCOPED_TRACE("hand " + std::to_string(hand));
         ASSERT_TRUE(Play([&] { return Sheets() >= hand; }, 300000));

@@ -44,7 +44,10 @@ SimTable::SimTable(plat::Loop& loop, tablesim::Options options)
                                                      },
                                                      [this] { closeWhenFlushed_ = true; },
                                                      [this](const std::string& line) { log_.push_back(line); },
-                                                     [this](const tablesim::Packet& p) { fromClient_.push_back(p); }}) {
+                                                     [this](const tablesim::Packet& p) {
+                                                         fromClient_.push_back(p);
+                                                         fromClientAt_.push_back(loop_.NowMs());
+                                                     }}) {
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;

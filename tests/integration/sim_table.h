@@ -28,6 +28,8 @@ public:
     // Every packet of the client the core took, in order (keep-alives too), and every packet the core sent.
     const std::vector<tablesim::Packet>& FromClient() const { return fromClient_; }
     const std::vector<tablesim::Packet>& ToClient() const { return toClient_; }
+    // The loop's time when the core took each of FromClient().
+    const std::vector<std::uint64_t>& FromClientAt() const { return fromClientAt_; }
     // The core's readable log: "C>S Discard(2) ...", "S>C Operation(7) ...", "# ..." lines.
     const std::vector<std::string>& Log() const { return log_; }
     std::string LogText() const;
@@ -57,6 +59,7 @@ private:
     std::vector<std::uint8_t> out_;
     bool closeWhenFlushed_ = false;
     std::vector<tablesim::Packet> fromClient_;
+    std::vector<std::uint64_t> fromClientAt_;
     std::vector<tablesim::Packet> toClient_;
     std::vector<std::string> log_;
 };

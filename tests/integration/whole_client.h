@@ -54,6 +54,26 @@ inline plat::Frame ComposeScreen(plat::Desktop& desktop, plat::Form& main) {
     return screen;
 }
 
+// Two hands, seed 195, with the player (seat 0) taking what it is offered: a bot wins the first hand; in the second a
+// bot pengs, the player takes an exposed kong and a peng and wins on a discard. The bot across (seat 2) says quick
+// phrase 5 ("快点!") after its first discard of each hand. The player's own time-out move always comes before the
+// table's guard.
+inline tablesim::Options TwoHands() {
+    tablesim::Options o;
+    o.seed = 195;
+    o.turnSeconds = 3;
+    o.guardSeconds = 60;
+    o.timeoutLimit = 0;
+    o.botDelayMs = 200;
+    o.gapMs = 40;
+    o.firstReadyWaitMs = 0;
+    o.readyDelayMs = 300;
+    o.hands = 2;
+    o.phraseSeat = 2;
+    o.phraseNumber = 5;
+    return o;
+}
+
 class WholeClientTest : public ::testing::Test, protected test::TestPlatform {
 protected:
     // The program folder in memory when it can be; the program's own pictures, or none.

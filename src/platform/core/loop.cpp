@@ -65,6 +65,7 @@ bool Loop::PollFds(int timeoutMs, int inputFd) {
     if (fds_.empty() && inputFd < 0) {
         // Nothing to watch: sleeps until the deadline (for ever without one: nothing could wake the loop).
         ::poll(nullptr, 0, timeoutMs);
+        RunSleptTicks();
         return false;
     }
     std::vector<pollfd> pfds;
@@ -77,6 +78,7 @@ bool Loop::PollFds(int timeoutMs, int inputFd) {
     // Input is read by the input hook at the next pump; here it only ends the wait.
     if (inputFd >= 0) pfds.push_back(pollfd{inputFd, POLLIN, 0});
     int n = ::poll(pfds.data(), pfds.size(), timeoutMs);
+    RunSleptTicks();
     if (n <= 0) return false;
     bool ran = false;
     for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -96,6 +98,17 @@ void Loop::RunTimers() {
         // A timer removed or disabled by an earlier handler (or a nested pump) does not fire.
         if (std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
         if (t->Armed() && t->Due() <= NowMs()) t->Fire();
+    }
+}
+
+void Loop::RunSleptTicks() {
+    const std::uint64_t now = NowMs();
+    for (;;) {
+        Timer* next = nullptr;
+        for (Timer* t : timers_)
+            if (t->Armed() && t->Due() < now && (!next || t->Due() < next->Due()) && t->Sleeps()) next = t;
+        if (!next) return;
+        next->FireLate(next->Due());
     }
 }
 
@@ -131,7 +144,7 @@ void Loop::Pump() {
 std::uint64_t Loop::NextDue() const {
     std::uint64_t next = kNever;
     for (Timer* t : timers_)
-        if (t->Armed()) next = std::min(next, t->Due());
+        if (t->Armed() && !t->Sleeps()) next = std::min(next, t->Due());
     for (auto& [id, d] : deadlines_)
         next = std::min(next, d.due);
     return next;
@@ -143,12 +156,14 @@ void Loop::WaitUntil(std::uint64_t until) {
     std::uint64_t now = NowMs();
     if (next <= now) return;
     if (clock_.IsManual()) {
-        if (ioGraceMs_ > 0 && !fds_.empty() && PollFds(ioGraceMs_)) return;
+        // A descriptor that is ready ends the wait at once, as it would on the real clock.
+        if (!fds_.empty() && PollFds(ioGraceMs_)) return;
         if (next == kNever) {
             PollFds(1);
             return;
         }
         clock_.AdvanceTo(next);
+        RunSleptTicks();
         return;
     }
     long long wait = next == kNever ? -1 : static_cast<long long>(next - now);

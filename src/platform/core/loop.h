@@ -92,6 +92,9 @@ private:
     // poll() the watched descriptors (and `inputFd` when >= 0, which runs nothing); true when any callback ran.
     bool PollFds(int timeoutMs, int inputFd = -1);
     void RunTimers();
+    // The ticks of sleeping timers (Timer::Quiet) that fell due before now, in the order they fell due; run as
+    // soon as the loop wakes, before anything else it runs.
+    void RunSleptTicks();
     void RunDeadlines();
 
     Clock& clock_;

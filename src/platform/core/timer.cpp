@@ -15,7 +15,7 @@ Timer::~Timer() {
 }
 
 void Timer::Restart() {
-    due_ = loop_.NowMs() + static_cast<std::uint64_t>(std::max(interval_, kMinPeriodMs));
+    due_ = (late_ ? lateFrom_ : loop_.NowMs()) + static_cast<std::uint64_t>(std::max(interval_, kMinPeriodMs));
 }
 
 void Timer::SetInterval(int ms) {
@@ -30,6 +30,24 @@ void Timer::SetEnabled(bool on) {
 
 void Timer::Fire() {
     // The next tick counts from now: ticks missed while the thread was blocked coalesce into this one.
+    Restart();
+    if (OnTimer) OnTimer();
+}
+
+void Timer::FireLate(std::uint64_t due) {
+    const bool outer = late_;
+    const std::uint64_t outerFrom = lateFrom_;
+    late_ = true;
+    lateFrom_ = due;
+    struct Reset {
+        Timer& t;
+        bool late;
+        std::uint64_t from;
+        ~Reset() {
+            t.late_ = late;
+            t.lateFrom_ = from;
+        }
+    } reset{*this, outer, outerFrom};
     Restart();
     if (OnTimer) OnTimer();
 }

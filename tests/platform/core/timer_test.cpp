@@ -1,5 +1,7 @@
 // The Timer control: which ticks happen, when, and never from anywhere but the loop.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -219,5 +221,71 @@ TEST(TimerTest, ADestroyedTimerIsForgottenByTheLoop) {
     loop.Delay(200); // both due at 50; the first handler destroys the second before its turn
     EXPECT_EQ(ticks, 0);
 }
+
+// A quiet timer, as the scheduler uses it: it restarts itself at each tick and counts; it is quiet until a deadline
+// at 1020 ms or a socket wakes the loop and something is due again. What happens is the same as when the loop wakes
+// for every tick; only the number of wake-ups differs.
+struct QuietRun {
+    std::vector<std::string> events;
+    std::uint64_t pumpsWhileQuiet = 0;
+};
+
+QuietRun RunQuietTimer(bool sleeps, bool wokenBySocket) {
+    ManualClock clock{0};
+    Loop loop{clock};
+    Timer timer{loop};
+    QuietRun run;
+    int ticks = 0;
+    bool quiet = true;
+    timer.SetInterval(50);
+    timer.OnTimer = [&] {
+        timer.SetEnabled(false);
+        ++ticks;
+        if (!quiet) run.events.push_back("tick " + std::to_string(ticks) + " at " + std::to_string(clock.NowMs()));
+        timer.SetEnabled(true);
+    };
+    if (sleeps) timer.Quiet = [&] { return quiet; };
+    timer.SetEnabled(true);
+    auto wake = [&] {
+        run.events.push_back("woken at " + std::to_string(clock.NowMs()) + " after " + std::to_string(ticks));
+        run.pumpsWhileQuiet = loop.PumpCount();
+        quiet = false;
+    };
+    int fds[2] = {-1, -1};
+    if (wokenBySocket) {
+        EXPECT_EQ(::pipe(fds), 0);
+        loop.WatchFd(fds[0], POLLIN, [&](short) {
+            char c = 0;
+            EXPECT_EQ(::read(fds[0], &c, 1), 1);
+            wake();
+        });
+        // The byte arrives at 1020; the loop sees it in its wait then.
+        loop.After(1020, [&] { EXPECT_EQ(::write(fds[1], "x", 1), 1); });
+    } else {
+        loop.After(1020, wake);
+    }
+    loop.Delay(1200);
+    if (wokenBySocket) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    return run;
+}
+
+class QuietTimerTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(QuietTimerTest, TheTicksItSleptThroughRunFirstAndTheNextKeepsItsTime) {
+    const QuietRun sleeping = RunQuietTimer(true, GetParam());
+    const QuietRun waking = RunQuietTimer(false, GetParam());
+    EXPECT_EQ(sleeping.events, waking.events);
+    ASSERT_FALSE(sleeping.events.empty());
+    EXPECT_EQ(sleeping.events.front(), "woken at 1020 after 20");
+    EXPECT_EQ(sleeping.events.back(), "tick 23 at 1150");
+    EXPECT_GE(waking.pumpsWhileQuiet, 20u);
+    EXPECT_LE(sleeping.pumpsWhileQuiet, 4u) << "the loop woke for quiet ticks";
+}
+
+INSTANTIATE_TEST_SUITE_P(WokenBy, QuietTimerTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ASocket" : "ADeadline"; });
 
 } // namespace
