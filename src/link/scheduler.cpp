@@ -224,7 +224,7 @@ void TurnCountdown(Client& c) {
     if (L.Countdown >= 1) {
         --L.Countdown;
         SetCountdownNumber(c, L.Countdown);
-        if (L.Countdown < 6 && (c.sound.SoundOn == -1)) PlaySoundOnce(c, c.sound.SoundFiles[SoundWarning], false);
+        if (L.Countdown < 6 && c.sound.SoundOn == -1) PlaySoundOnce(c, c.sound.SoundFiles[SoundWarning], false);
     } else if (L.OwnCountdown == 0) {
         ShowCountdown(c, false);
         L.Countdown = L.TurnLimit;
@@ -434,7 +434,6 @@ void SchedulerTick(Client& c) {
     ++L.ReadyTimerTicks;
     ++L.CallWordTicks;
 
-    const bool loggedIn = L.LoggedIn != 0;
     RunCounted(L.SendTaskTicks, SendPeriod, L.SendTaskOn, [&] { SendTask(c); });
     RunCounted(L.ReceiveTaskTicks, ReceivePeriod, L.ReceiveTaskOn, [&] { ReceiveTask(c); });
     RunCounted(L.LoginTaskTicks, LoginPeriod, L.LoginTaskOn, [&] { LoginTask(c); });
@@ -445,13 +444,12 @@ void SchedulerTick(Client& c) {
     if (L.DecisionKind != 0 && L.LoggedIn != 0) DecisionTimeout(c);
     RunCounted(L.LinkCheckTicks, LinkCheckPeriod, L.LinkCheckOn, [&] { LinkCheck(c); });
     RunCounted(L.CallWordTicks, CallWordPeriod, L.CallWordOn, [&] { CallWordHide(c); });
-    (void)loggedIn;
 
     // Leaving the table inside this tick stopped the scheduler for good.
     if (L.SchedulerStops != stops) return;
     TimerBong(c).SetEnabled(true);
 
-    if (!(c.prop.PropPolling != 0)) return;
+    if (c.prop.PropPolling == 0) return;
     if (PropActive(c) && !PropQueueStep(c)) return;
     if (!SettlementStep(c)) return;
     if (L.ChestActive != 0) ChestCountdown(c);

@@ -274,10 +274,6 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
     return WriteFileBytes(file, out);
 }
 
-} // namespace plat
-
-namespace plat {
-
 bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, const std::filesystem::path& file) {
     if (entries.empty()) return true;
     std::error_code ec;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/core/resources.h"
+#include "platform/core/text.h"
 #include "platform/ui/gif_decoder.h"
 #include "platform/ui/picture_header.h"
 
@@ -184,9 +185,7 @@ Picture LoadPicture(std::span<const std::uint8_t> bytes) {
 Picture ResourcePicture(int id, std::string_view type) {
     static std::mutex lock;
     static std::map<std::pair<int, std::string>, Picture> decoded;
-    std::string key(type);
-    for (char& ch : key)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A'); // types ignore case, as the table does
+    std::string key = LowerAscii(type); // types ignore case, as the table does
     std::lock_guard<std::mutex> hold(lock);
     auto it = decoded.find({id, key});
     if (it != decoded.end()) return it->second;
