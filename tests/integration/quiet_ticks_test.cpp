@@ -10,6 +10,7 @@
 
 #include "integration/whole_client.h"
 #include "link/scheduler.h"
+#include "support/frames.h"
 
 namespace qm::integration {
 namespace {
@@ -109,12 +110,7 @@ void ExpectSame(const Transcript& sleeping, const Transcript& waking) {
         ASSERT_EQ(sleeping.shown[i], waking.shown[i]) << "change " << i << " of the screen";
     EXPECT_EQ(sleeping.hall, waking.hall);
     EXPECT_EQ(sleeping.sounds, waking.sounds);
-    ASSERT_EQ(sleeping.screen.Width(), waking.screen.Width());
-    bool sameScreen = true;
-    for (int y = 0; y < sleeping.screen.Height() && sameScreen; ++y)
-        for (int x = 0; x < sleeping.screen.Width() && sameScreen; ++x)
-            sameScreen = sleeping.screen.Pixel(x, y) == waking.screen.Pixel(x, y);
-    EXPECT_TRUE(sameScreen) << "the screens differ at the end";
+    EXPECT_EQ(test::FirstDifference(sleeping.screen, waking.screen), -1) << "the screens differ at the end";
 }
 
 TEST(QuietTicksTest, TwoWholeHandsGoTheSameWayAsWithEveryTickWaking) {

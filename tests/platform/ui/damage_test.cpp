@@ -2,7 +2,6 @@
 // frame a whole composition gives, pixel for pixel; and a small change composes only a small part of it.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -10,11 +9,13 @@
 
 #include "platform/ui/compositor.h"
 #include "platform/ui/control_array.h"
+#include "support/frames.h"
 #include "ui_fixture.h"
 
 namespace {
 
 using plat::Rgba;
+using qm::test::FirstDifference;
 
 struct Table : uitest::TestForm {
     plat::ControlArray<plat::Image> tiles{*this, "MJ_Image"};
@@ -66,16 +67,6 @@ std::vector<plat::Picture> Pictures() {
         uitest::HalfTransparentGif(30, 20, {0, 0, 200, 255}), plat::Picture::FromRgba(20, 14, soft),
         plat::Picture::Solid(70, 50, {90, 90, 90, 255}),      plat::Picture{},
     };
-}
-
-int FirstDifference(const plat::Frame& a, const plat::Frame& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return 0;
-    if (std::memcmp(a.Data(), b.Data(), sizeof(Rgba) * static_cast<std::size_t>(a.Width()) * a.Height()) == 0)
-        return -1;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (!(a.Pixel(x, y) == b.Pixel(x, y))) return y * a.Width() + x;
-    return -1;
 }
 
 struct DamageTest : uitest::UiFixture {};
