@@ -63,13 +63,7 @@ void HttpFetcher::Fetch(const std::string& url, std::function<void(HttpAnswer)> 
     if (wakeWrite_ < 0) { // no way back to the loop: the transfer is not even started
         HttpAnswer none;
         none.Error = "no wake-up pipe";
-        loop_.Post([this, id, none] {
-            auto it = callbacks_.find(id);
-            if (it == callbacks_.end()) return;
-            auto cb = std::move(it->second);
-            callbacks_.erase(it);
-            cb(none);
-        });
+        loop_.Post([this, id, none] { HandBack(id, none); });
         return;
     }
     {
@@ -147,13 +141,16 @@ void HttpFetcher::Deliver() {
         std::lock_guard<std::mutex> lock(mutex_);
         ready.swap(answers_);
     }
-    for (auto& [id, answer] : ready) {
-        auto it = callbacks_.find(id);
-        if (it == callbacks_.end()) continue;
-        auto cb = std::move(it->second);
-        callbacks_.erase(it);
-        cb(std::move(answer));
-    }
+    for (auto& [id, answer] : ready)
+        HandBack(id, std::move(answer));
+}
+
+void HttpFetcher::HandBack(std::uint64_t id, HttpAnswer answer) {
+    auto it = callbacks_.find(id);
+    if (it == callbacks_.end()) return;
+    auto cb = std::move(it->second);
+    callbacks_.erase(it);
+    cb(std::move(answer));
 }
 
 } // namespace plat

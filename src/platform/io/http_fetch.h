@@ -49,6 +49,8 @@ private:
     void Work();
     HttpAnswer Get(const std::string& url);
     void Deliver();
+    // Runs the callback of transfer `id` once, if it is still waiting.
+    void HandBack(std::uint64_t id, HttpAnswer answer);
 
     Loop& loop_;
     Limits limits_;
