@@ -321,6 +321,7 @@ bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, const std
     pieces.back().bytes = all.substr(begin);
 
     bool allAccepted = true, anyAccepted = false;
+    std::size_t last = 0; // the piece the previous entry went to; 0 for none
     for (const ProfileEntry& e : entries) {
         std::string s, k;
         if (!AcceptedNames(e.section, e.key, e.value, s, k)) {
@@ -329,15 +330,19 @@ bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, const std
         }
         anyAccepted = true;
         // The first section of that name, as a single write finds it; a new one goes at the end.
-        Piece* piece = nullptr;
-        for (std::size_t i = 1; i < pieces.size() && !piece; ++i)
-            if (EqualsNoCase(pieces[i].name, s)) piece = &pieces[i];
-        if (!piece) {
-            pieces.push_back(Piece{});
-            piece = &pieces.back();
-            piece->name = s;
-            piece->parsed = true;
+        // A record's entries come section by section, so the last one found is tried first.
+        if (last == 0 || !EqualsNoCase(pieces[last].name, s)) {
+            last = 0;
+            for (std::size_t i = 1; i < pieces.size() && last == 0; ++i)
+                if (EqualsNoCase(pieces[i].name, s)) last = i;
+            if (last == 0) {
+                pieces.push_back(Piece{});
+                last = pieces.size() - 1;
+                pieces.back().name = s;
+                pieces.back().parsed = true;
+            }
         }
+        Piece* piece = &pieces[last];
         if (!piece->parsed) {
             for (std::string_view raw : SplitLines(piece->bytes))
                 piece->lines.push_back(ParseLine(std::string(raw)));
