@@ -285,19 +285,39 @@ std::vector<std::string> LayoutTextLines(std::string_view utf8, const Font& font
     return lines;
 }
 
+TextLines LayOutText(std::string_view utf8, const Font& font, int wrapWidth) {
+    TextLines t;
+    t.lines = LayoutTextLines(utf8, font, wrapWidth);
+    t.widths.reserve(t.lines.size());
+    for (const std::string& line : t.lines)
+        t.widths.push_back(MeasureText(font, line).width);
+    return t;
+}
+
 void Canvas::DrawText(std::string_view utf8, const Font& font, Color bgr, const RectI& box, TextAlign align,
                       bool wrap) {
     if (utf8.empty() || box.Empty()) return;
+    if (align != TextAlign::Left) {
+        DrawTextLines(LayOutText(utf8, font, wrap ? box.Width() : 0), font, bgr, box, align);
+        return;
+    }
+    TextLines t;
+    t.lines = LayoutTextLines(utf8, font, wrap ? box.Width() : 0);
+    DrawTextLines(t, font, bgr, box, align);
+}
+
+void Canvas::DrawTextLines(const TextLines& text, const Font& font, Color bgr, const RectI& box, TextAlign align) {
+    if (text.lines.empty() || box.Empty()) return;
     RectI old = PushClip(box);
     const int lh = LineHeight(font);
     int y = box.Top;
-    for (const std::string& line : LayoutTextLines(utf8, font, wrap ? box.Width() : 0)) {
+    for (std::size_t i = 0; i < text.lines.size(); ++i) {
         if (y >= box.Bottom || y >= clip_.Bottom) break;
-        int w = align == TextAlign::Left ? 0 : MeasureText(font, line).width;
-        int x = align == TextAlign::Left    ? box.Left
-                : align == TextAlign::Right ? box.Right - w
-                                            : box.Left + (box.Width() - w) / 2;
-        DrawTextLine(line, font, bgr, x, y);
+        const int w = align == TextAlign::Left || i >= text.widths.size() ? 0 : text.widths[i];
+        const int x = align == TextAlign::Left    ? box.Left
+                      : align == TextAlign::Right ? box.Right - w
+                                                  : box.Left + (box.Width() - w) / 2;
+        DrawTextLine(text.lines[i], font, bgr, x, y);
         y += lh;
     }
     RestoreClip(old);

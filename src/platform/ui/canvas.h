@@ -48,6 +48,12 @@ private:
 
 enum class TextAlign : int { Left = 0, Right = 1, Center = 2 };
 
+// Text laid out for a box: kept by a control and drawn again while its text, font and box width stay the same.
+struct TextLines {
+    std::vector<std::string> lines;
+    std::vector<int> widths; // of each line in pixels; empty when only left-aligned drawing is asked for
+};
+
 // Drawing into a frame through a clip rectangle. Coordinates are frame pixels.
 class Canvas {
 public:
@@ -80,6 +86,8 @@ public:
     // Text laid out in box: explicit CR LF / LF breaks; with wrap, lines broken to fit the box width (between CJK
     // characters and at blanks); aligned; cut off below the box.
     void DrawText(std::string_view utf8, const Font& font, Color bgr, const RectI& box, TextAlign align, bool wrap);
+    // The same for text laid out already (LayOutText).
+    void DrawTextLines(const TextLines& text, const Font& font, Color bgr, const RectI& box, TextAlign align);
 
 private:
     Frame& frame_;
@@ -88,6 +96,8 @@ private:
 
 // The lines of a text as DrawText lays them out (used for AutoSize and tests).
 std::vector<std::string> LayoutTextLines(std::string_view utf8, const Font& font, int wrapWidth /* <=0: no wrap */);
+// The lines with their widths measured (for any alignment).
+TextLines LayOutText(std::string_view utf8, const Font& font, int wrapWidth /* <=0: no wrap */);
 
 // The AutoRedraw drawing surface that forms and picture boxes share.
 // A surface of w x h pixels: the back colour, the picture unstretched at the top left, and over them what `kept`

@@ -18,23 +18,36 @@ namespace {
 void DrawChildren(ControlContainer& container, Canvas& canvas, const std::vector<RectI>& clips) {
     std::vector<RectI> inner;
     const RectI client = container.ClientRectOnForm();
-    // The windowless layer first, then the windowed one, each in z-order (back to front).
-    for (int layer = 0; layer < 2; ++layer) {
-        for (Control* c : container.Children()) {
-            if (!c->Visible() || c->Windowed() != (layer == 1)) continue;
-            const RectI bounds = c->RectOnForm(client);
-            inner.clear();
-            for (const RectI& clip : clips) {
-                const RectI r = bounds.Intersect(clip);
-                if (r.Empty()) continue;
-                canvas.RestoreClip(r);
-                c->Paint(canvas, bounds);
-                inner.push_back(r);
-            }
-            if (inner.empty()) continue;
-            if (auto* box = dynamic_cast<ControlContainer*>(c)) DrawChildren(*box, canvas, inner);
+    auto draw = [&](Control* c) {
+        const RectI bounds = c->RectOnForm(client);
+        inner.clear();
+        for (const RectI& clip : clips) {
+            const RectI r = bounds.Intersect(clip);
+            if (r.Empty()) continue;
+            canvas.RestoreClip(r);
+            c->Paint(canvas, bounds);
+            inner.push_back(r);
         }
+        if (inner.empty()) return;
+        if (ControlContainer* box = c->AsContainer()) DrawChildren(*box, canvas, inner);
+    };
+    // The windowless layer first, then the windowed one, each in z-order (back to front): one walk over the
+    // children draws the first and keeps the few windowed ones for after.
+    std::vector<Control*> windowed;
+    const std::vector<Control*>& kids = container.Children();
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        // A table has hundreds of children spread over the heap, and most frames draw few of them: fetching the
+        // next ones early keeps the walk from waiting on memory for each.
+        if (i + 8 < kids.size()) __builtin_prefetch(kids[i + 8]);
+        Control* c = kids[i];
+        if (!c->VisibleWhenLoaded()) continue;
+        if (c->Windowed())
+            windowed.push_back(c);
+        else
+            draw(c);
     }
+    for (Control* c : windowed)
+        draw(c);
 }
 
 void DrawToolTip(Form& form, Canvas& canvas) {

@@ -197,13 +197,13 @@ bool Control::HasFocus() const {
 
 bool Control::EffectivelyVisible() const {
     if (!base_.visible) return false;
-    const Control* c = dynamic_cast<const Control*>(container_);
+    const Control* c = container_->AsControl();
     return c ? c->EffectivelyVisible() : true;
 }
 
 bool Control::EffectivelyEnabled() const {
     if (!base_.enabled) return false;
-    const Control* c = dynamic_cast<const Control*>(container_);
+    const Control* c = container_->AsControl();
     return c ? c->EffectivelyEnabled() : form_->Enabled();
 }
 
@@ -220,20 +220,18 @@ RectI Control::RectOnForm(const RectI& origin) const {
 
 RectI Control::VisibleRectOnForm() const {
     RectI r = RectOnForm();
-    const Control* c = dynamic_cast<const Control*>(container_);
+    const Control* c = container_->AsControl();
     return r.Intersect(c ? c->VisibleRectOnForm() : container_->ClientRectOnForm());
 }
 
 float Control::EventX(float formX) const {
-    if (auto* cc = dynamic_cast<const ControlContainer*>(this))
-        return (formX - float(RectOnForm().Left)) * cc->UnitsPerPixel();
+    if (const ControlContainer* cc = AsContainer()) return (formX - float(RectOnForm().Left)) * cc->UnitsPerPixel();
     const float upp = container_->UnitsPerPixel();
     return (formX - float(container_->ClientRectOnForm().Left)) * upp - base_.left;
 }
 
 float Control::EventY(float formY) const {
-    if (auto* cc = dynamic_cast<const ControlContainer*>(this))
-        return (formY - float(RectOnForm().Top)) * cc->UnitsPerPixel();
+    if (const ControlContainer* cc = AsContainer()) return (formY - float(RectOnForm().Top)) * cc->UnitsPerPixel();
     const float upp = container_->UnitsPerPixel();
     return (formY - float(container_->ClientRectOnForm().Top)) * upp - base_.top;
 }

@@ -56,6 +56,9 @@ public:
     virtual Form& OwnerForm() = 0;
     // The container's client area in form pixels (where children are drawn and clipped).
     virtual RectI ClientRectOnForm() const = 0;
+    // The container as a control (a picture box), or nullptr (a form): cheaper than a cast on hot paths.
+    virtual Control* AsControl() { return nullptr; }
+    virtual const Control* AsControl() const { return nullptr; }
 
 protected:
     explicit ControlContainer(ScaleMode m) : scaleMode_(m) {}
@@ -100,11 +103,28 @@ public:
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
+protected:
+    // Declared first, so that the geometry and the visibility share the cache line of the vtable pointer: the
+    // compositor reads them for every child at every frame.
+    struct BaseProps {
+        float left = 0, top = 0, width = 0, height = 0;
+        bool visible = true;
+        bool enabled = true;
+        std::string tag;
+        std::string toolTip;
+        int mousePointer = 0;
+    };
+    BaseProps base_;
+
+public:
     virtual ControlKind Kind() const = 0;
     // Windowed controls draw above the windowless ones of their container.
     virtual bool Windowed() const = 0;
     // Whether the control can hold the keyboard focus.
     virtual bool Focusable() const { return false; }
+    // The control as a container of controls (a picture box), or nullptr.
+    virtual ControlContainer* AsContainer() { return nullptr; }
+    virtual const ControlContainer* AsContainer() const { return nullptr; }
 
     const std::string& Name() const { return name_; }
     int Index() const { return index_; }
@@ -208,6 +228,8 @@ public:
         array_ = a;
         index_ = index;
     }
+    // Visible, read without loading the form: the compositor draws loaded forms only.
+    bool VisibleWhenLoaded() const { return base_.visible; }
     // A number that grows with every change that needs a redraw (tests and caches).
     std::uint64_t ChangeSerial() const { return serial_; }
 
@@ -226,16 +248,6 @@ protected:
     float Upp() const;
     // Sizes the control to the picture's pixels where it stands (AutoSize, an Image that does not stretch).
     void SizeToPicture(const Picture& pic);
-
-    struct BaseProps {
-        float left = 0, top = 0, width = 0, height = 0;
-        bool visible = true;
-        bool enabled = true;
-        std::string tag;
-        std::string toolTip;
-        int mousePointer = 0;
-    };
-    BaseProps base_;
 
 private:
     void SetGeometry(float l, float t, float w, float h);

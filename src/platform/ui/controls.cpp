@@ -375,7 +375,15 @@ void Label::Paint(Canvas& canvas, const RectI& bounds) {
     const Color fore = EffectivelyEnabled() ? p_.foreColor : kGrayText;
     // A label breaks its words at its width unless it grows sideways to fit its text.
     const bool wrap = !p_.autoSize || p_.wordWrap;
-    canvas.DrawText(p_.caption, p_.font, fore, bounds, static_cast<TextAlign>(p_.alignment), wrap);
+    const int width = wrap ? bounds.Width() : 0;
+    // Laid out again only when what the layout depends on changed: a table redraws its labels often.
+    if (layout_.width != width || layout_.caption != p_.caption || !(layout_.font == p_.font)) {
+        layout_.text = LayOutText(p_.caption, p_.font, width);
+        layout_.caption = p_.caption;
+        layout_.font = p_.font;
+        layout_.width = width;
+    }
+    canvas.DrawTextLines(layout_.text, p_.font, fore, bounds, static_cast<TextAlign>(p_.alignment));
 }
 
 void Label::SaveDesign() {

@@ -66,6 +66,10 @@ public:
     float ScaleHeight() const override;
     Form& OwnerForm() override { return Parent(); }
     RectI ClientRectOnForm() const override { return RectOnForm(); }
+    ControlContainer* AsContainer() override { return this; }
+    const ControlContainer* AsContainer() const override { return this; }
+    Control* AsControl() override { return this; }
+    const Control* AsControl() const override { return this; }
 
     // Draws (part of) a picture onto the box's surface; all values in the box's scale units. Omitted sizes take
     // the picture's own size; omitted source values the whole picture.
@@ -149,6 +153,13 @@ private:
         bool wordWrap = false;
     };
     Props p_, design_;
+    struct Layout {
+        std::string caption;
+        plat::Font font;
+        int width = -1; // the wrap width laid out for; -1 before the first paint
+        TextLines text;
+    };
+    Layout layout_;
 };
 
 // One-line text box. KeyPress runs before the edit (KeyAscii = 0 cancels it), Change after every change of Text.

@@ -18,7 +18,7 @@ namespace {
 bool IsWithin(const Control* c, const Control* ancestor) {
     while (c) {
         if (c == ancestor) return true;
-        c = dynamic_cast<const Control*>(&c->Container());
+        c = c->Container().AsControl();
     }
     return false;
 }
@@ -32,7 +32,7 @@ Control* HitIn(const ControlContainer& container, int x, int y) {
             if (c->Windowed() != (layer == 1)) continue;
             if (!c->EffectivelyVisible() || !c->EffectivelyEnabled()) continue;
             if (!c->VisibleRectOnForm().Contains(x, y)) continue;
-            if (auto* box = dynamic_cast<const ControlContainer*>(c)) {
+            if (const ControlContainer* box = c->AsContainer()) {
                 if (Control* inner = HitIn(*box, x, y)) return inner;
             }
             return c;

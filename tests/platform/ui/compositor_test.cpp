@@ -2,7 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <functional>
+
 #include "showcase_form.h"
+#include "support/frames.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -231,6 +234,47 @@ TEST_F(LabelTest, AlignmentPlacesTheTextInTheBox) {
     uitest::TestForm f(desktop);
     plat::Label l(f, "l");
     EXPECT_THROW(l.SetAlignment(3), plat::RuntimeError);
+}
+
+// A label keeps its laid-out text between frames: after any change it must show what a label given the final
+// properties from the start shows.
+TEST_F(LabelTest, AChangedLabelShowsWhatANewOneWithTheSamePropertiesShows) {
+    struct Case {
+        const char* what;
+        std::function<void(plat::Label&)> change;
+    } cases[] = {
+        {"caption", [](plat::Label& l) { l.SetCaption("四五六七"); }},
+        {"font size", [](plat::Label& l) { l.SetFontSize(14.0f); }},
+        {"font name and bold",
+         [](plat::Label& l) {
+             l.SetFont({"黑体", 9.0f, true});
+         }},
+        {"narrower, so it wraps", [](plat::Label& l) { l.Move(4, 4, 30, 60); }},
+        {"alignment", [](plat::Label& l) { l.SetAlignment(2); }},
+        {"grows to its text", [](plat::Label& l) { l.SetAutoSize(true); }},
+    };
+    auto show = [&](const std::function<void(plat::Label&)>& before, const std::function<void(plat::Label&)>& after) {
+        uitest::TestForm f(desktop);
+        f.SetScaleMode(plat::ScaleMode::Pixels);
+        f.Move(0, 0, 160 * 15, 70 * 15);
+        f.SetBackColor(plat::RGB(255, 255, 255));
+        plat::Label l(f, "l");
+        l.SetBackStyle(0);
+        l.Move(4, 4, 120, 60);
+        l.SetCaption("一二三 得分 12");
+        if (before) before(l);
+        f.FinishDesign();
+        f.ComposedFrame(); // laid out once
+        after(l);
+        return f.ComposedFrame();
+    };
+    for (const Case& c : cases) {
+        const plat::Frame changed = show(nullptr, c.change);
+        const plat::Frame fresh = show(c.change, [](plat::Label&) {});
+        ASSERT_EQ(changed.Width(), fresh.Width());
+        ASSERT_EQ(changed.Height(), fresh.Height());
+        EXPECT_EQ(qm::test::FirstDifference(changed, fresh), -1) << c.what;
+    }
 }
 
 TEST_F(LabelTest, FocusedTextBoxShowsItsCaret) {
