@@ -242,6 +242,9 @@ TEST(SdlXvfbTest, RealWindowScreenshotShowsTheForm) {
     ASSERT_TRUE(x.Start(why)) << why;
     setenv("DISPLAY", x.Display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    // SDL video stays up for the process (counted once per display made): started by an earlier test with the
+    // dummy driver, it would not see Xvfb.
+    SDL_Quit();
 
     plat::ManualClock clock;
     plat::Loop loop{clock};
