@@ -1,8 +1,6 @@
 // The real client started by hallsim through a SOCKS5 proxy that takes the connection and never answers: the
 // client gives the proxy as long as a connect gets, then tells the hall that it left and waits for the hall's next
 // word. The proxy is a listener in this test; no game server is reached.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "e2e/e2e_case.h"
+#include "loopback.h"
 
 namespace e2e {
 namespace {
@@ -28,16 +27,7 @@ constexpr double kSlackSeconds = 10;
 // A loopback listener that takes one connection and stays silent on it.
 class SilentProxy {
 public:
-    SilentProxy() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 4) != 0) return;
-        socklen_t len = sizeof a;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
+    SilentProxy() { listen_ = qm::test::ListenOnLoopback(port_, SOCK_NONBLOCK); }
     ~SilentProxy() {
         if (peer_ >= 0) ::close(peer_);
         if (listen_ >= 0) ::close(listen_);

@@ -1,6 +1,5 @@
 #include "integration/sim_table.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -13,6 +12,8 @@
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
+
+#include "loopback.h"
 
 namespace qm::integration {
 
@@ -48,15 +49,8 @@ SimTable::SimTable(plat::Loop& loop, tablesim::Options options)
                                                          fromClient_.push_back(p);
                                                          fromClientAt_.push_back(loop_.NowMs());
                                                      }}) {
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 4) != 0)
-        throw std::runtime_error("the simulated table cannot listen on loopback");
-    socklen_t len = sizeof a;
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    listen_ = test::ListenOnLoopback(port_, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (listen_ < 0) throw std::runtime_error("the simulated table cannot listen on loopback");
     listenWatch_ = loop_.WatchFd(listen_, POLLIN, [this](short) { Accept(); });
 }
 

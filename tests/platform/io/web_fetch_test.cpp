@@ -1,8 +1,6 @@
 // The web panel fetching for real: a small HTTP server on loopback answers 200 (with a title), 404, a page past
 // the size limit, or never; the panel raises DocumentComplete only for a 2xx answer, NavigateError with the real
 // status otherwise, and the loop keeps running while a page is on its way.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "loopback.h"
 #include "platform/core/clock.h"
 #include "platform/core/loop.h"
 #include "platform/core/process.h"
@@ -35,15 +34,7 @@ using plat::WebBrowser;
 class TinyHttpServer {
 public:
     TinyHttpServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listen_, 8);
-        socklen_t len = sizeof a;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
+        listen_ = qm::test::ListenOnLoopback(port_, 0, 8);
         thread_ = std::thread([this] { Serve(); });
     }
     ~TinyHttpServer() {
