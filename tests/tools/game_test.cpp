@@ -321,6 +321,24 @@ TEST(TablesimGame, DropMidHandThenTheReconnectLoginResumesOrIsRefused) {
     }
 }
 
+// Until the table has told the client its seat, the client's keep-alives carry seat 0; after that, a packet
+// without the client's seat is a fault of the client.
+TEST(TablesimGame, TheSeatIsCheckedOnceTheClientWasToldIt) {
+    FakeClient c(Fast()); // the first hand starts after a second without the client's ready
+    c.Login();
+    Packet unseated = MakePacket(kCmdKeepAlive, 0);
+    StampSession(unseated, c.session);
+    c.Send(unseated);
+    EXPECT_FALSE(c.Logged("! seat")) << "before the seating";
+    // The seating ends with the four players' details again, after the four of the login.
+    ASSERT_TRUE(c.RunUntil([&] { return c.Count(kCmdUserInfo) >= 8; }, 10000));
+    c.game.Advance(c.now + 100);
+    c.Send(c.Out(kCmdKeepAlive));
+    EXPECT_FALSE(c.Logged("  ! ")) << "a keep-alive with the seat";
+    c.Send(unseated);
+    EXPECT_TRUE(c.Logged("! seat 0, expected 1")) << "after the seating";
+}
+
 TEST(TablesimGame, FaultyClientMovesAreLoggedAndThePlayGoesOn) {
     FakeClient c(Fast(3));
     c.Login();

@@ -179,8 +179,8 @@ void Game::OnPacket(const Packet& p, std::uint64_t nowMs) {
     if (sink_.received) sink_.received(p);
     Header h = ReadHeader(p);
     bool login = h.cmd == kCmdLogin || h.cmd == kCmdReconnect;
-    for (const std::string& issue :
-         CheckClientPacket(p, login || !loggedIn_ ? 0 : Bit(opt_.humanSeat), session_, loggedIn_ && !login))
+    for (const std::string& issue : CheckClientPacket(p, login || !loggedIn_ || !seatTold_ ? 0 : Bit(opt_.humanSeat),
+                                                      session_, loggedIn_ && !login))
         Log("  ! " + issue);
     if (h.cmdHigh != 0) return;
     switch (h.cmd) {
@@ -270,6 +270,7 @@ void Game::HandleLogin(const Packet& p) {
         s.pool.clear();
     }
     seatingSent_ = false;
+    seatTold_ = false;
     handStartedOnce_ = false;
     phase_ = Phase::WaitReady;
     Send(BuildLoginResult(kLoginAccepted, opt_.timeoutLimit, opt_.turnSeconds, ""));
@@ -393,6 +394,7 @@ void Game::SetUpTable() {
         for (int s = 0; s < 4; ++s)
             ThenSend(BuildUserInfo(InfoOf(s, Bit(s))));
         seatingSent_ = true;
+        seatTold_ = true; // a watcher names the watched seat from the login on
         for (Seat& s : seats_)
             s.ready = true;
         CheckAllReady();
@@ -419,6 +421,8 @@ void Game::SendSeating() {
         ThenSend(BuildSeatName(Bit(s), seats_[s].account));
     for (int s = 0; s < 4; ++s)
         ThenSend(BuildUserInfo(InfoOf(s, Bit(s))));
+    // Until the seating has gone out the client cannot know its seat, and its keep-alives carry none.
+    Then([this] { seatTold_ = true; });
     seatingSent_ = true;
 }
 

@@ -191,6 +191,7 @@ private:
     std::int32_t reconnectId_ = 0;
     Phase phase_ = Phase::Idle;
     bool seatingSent_ = false;
+    bool seatTold_ = false; // the seating went out since the login: the client's packets must carry its seat
     bool handStartedOnce_ = false;
     int handsPlayed_ = 0;
     int discardsThisHand_ = 0;
