@@ -285,7 +285,7 @@ std::vector<std::string> LayoutTextLines(std::string_view utf8, const Font& font
     return lines;
 }
 
-TextLines LayOutText(std::string_view utf8, const Font& font, int wrapWidth) {
+TextLines MeasureTextLines(std::string_view utf8, const Font& font, int wrapWidth) {
     TextLines t;
     t.lines = LayoutTextLines(utf8, font, wrapWidth);
     t.widths.reserve(t.lines.size());
@@ -298,7 +298,7 @@ void Canvas::DrawText(std::string_view utf8, const Font& font, Color bgr, const 
                       bool wrap) {
     if (utf8.empty() || box.Empty()) return;
     if (align != TextAlign::Left) {
-        DrawTextLines(LayOutText(utf8, font, wrap ? box.Width() : 0), font, bgr, box, align);
+        DrawTextLines(MeasureTextLines(utf8, font, wrap ? box.Width() : 0), font, bgr, box, align);
         return;
     }
     TextLines t;

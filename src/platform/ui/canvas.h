@@ -86,7 +86,7 @@ public:
     // Text laid out in box: explicit CR LF / LF breaks; with wrap, lines broken to fit the box width (between CJK
     // characters and at blanks); aligned; cut off below the box.
     void DrawText(std::string_view utf8, const Font& font, Color bgr, const RectI& box, TextAlign align, bool wrap);
-    // The same for text laid out already (LayOutText).
+    // The same for text laid out already (MeasureTextLines).
     void DrawTextLines(const TextLines& text, const Font& font, Color bgr, const RectI& box, TextAlign align);
 
 private:
@@ -97,7 +97,7 @@ private:
 // The lines of a text as DrawText lays them out (used for AutoSize and tests).
 std::vector<std::string> LayoutTextLines(std::string_view utf8, const Font& font, int wrapWidth /* <=0: no wrap */);
 // The lines with their widths measured (for any alignment).
-TextLines LayOutText(std::string_view utf8, const Font& font, int wrapWidth /* <=0: no wrap */);
+TextLines MeasureTextLines(std::string_view utf8, const Font& font, int wrapWidth /* <=0: no wrap */);
 
 // The AutoRedraw drawing surface that forms and picture boxes share.
 // A surface of w x h pixels: the back colour, the picture unstretched at the top left, and over them what `kept`

@@ -378,7 +378,7 @@ void Label::Paint(Canvas& canvas, const RectI& bounds) {
     const int width = wrap ? bounds.Width() : 0;
     // Laid out again only when what the layout depends on changed: a table redraws its labels often.
     if (layout_.width != width || layout_.caption != p_.caption || !(layout_.font == p_.font)) {
-        layout_.text = LayOutText(p_.caption, p_.font, width);
+        layout_.text = MeasureTextLines(p_.caption, p_.font, width);
         layout_.caption = p_.caption;
         layout_.font = p_.font;
         layout_.width = width;
