@@ -274,5 +274,40 @@ TEST_F(HandsTest, TheSheetShowsAfterEachHandAndTheReadyGoesOut) {
     EXPECT_GE(std::count(hallGot.begin(), hallGot.end(), GameMsgHandStarted), 2);
 }
 
+// The dealer's own decision to sit: the table shows it only after the new hand's animation, then the player has its
+// whole countdown. A click late in it, and the decline of the client's own time-out, are what the table takes.
+TEST_F(WholeClientTest, TheTableTakesTheDealersDecisionUntilTheClientsCountdownEnds) {
+    struct Case {
+        const char* what;
+        bool click; // sit, a second before the countdown ends; else the client declines by itself
+        const char* result;
+    } cases[] = {
+        {"a late click on sit", true, "kind=7(sit-result) answer=1"},
+        {"the countdown runs out", false, "kind=7(sit-result) answer=0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tablesim::Options o = TwoHands();
+        o.dealerDecision = true;
+        o.hands = 1;
+        Start(o);
+        ASSERT_TRUE(RunUntil([&] { return C().link.DecisionKind == 2; }, 30000)) << "no sit prompt";
+        EXPECT_TRUE(client->mainForm->operZ[1].Visible());
+        if (c.click) {
+            RunFor(7000);
+            ASSERT_TRUE(client->mainForm->operZ[1].Visible()) << "the countdown ended early";
+            desktop.ClickControl(client->mainForm->operZ[1]);
+        }
+        auto logged = [&](const char* s) { return table->LogText().find(s) != std::string::npos; };
+        ASSERT_TRUE(RunUntil([&] { return logged("sit-result") && logged("S>C Deal(1)"); }, 20000));
+        EXPECT_TRUE(logged(c.result)) << table->LogText();
+        EXPECT_FALSE(logged("  ! ")) << table->LogText();
+        EXPECT_FALSE(logged("no dealer-decision answer")) << "the table stopped waiting before the client";
+        client.reset();
+        table.reset();
+        process.ReleaseSingleInstance();
+    }
+}
+
 } // namespace
 } // namespace qm::integration

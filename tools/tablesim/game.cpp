@@ -488,9 +488,10 @@ void Game::AskDecision() {
     phase_ = Phase::Decision;
     decisionKind_ = dealer_ == opt_.humanSeat ? kSitPrompt : kPullPrompt;
     Send(BuildDealerDecision(Bit(opt_.humanSeat), decisionKind_, 0));
-    // The client declines by itself after 8 s; the server waits a little longer.
+    // The client shows the prompt only after its new hand's animation (about 4 s), then declines by itself 8 s
+    // later: the table waits well beyond both, so that a click late in the player's countdown still counts.
     int token = ++turnToken_;
-    At(10000, [this, token] {
+    At(20000, [this, token] {
         if (token == turnToken_ && phase_ == Phase::Decision) {
             Log("# no dealer-decision answer: taken as declined");
             FinishDecision(false);
