@@ -1031,6 +1031,7 @@ void Game::AfterHand() {
         s.nick = kBotNames[(nextBotNumber_ - 1) % 6];
         ++nextBotNumber_;
         seatingSent_ = false;
+        seatTold_ = false; // the client starts over, without a seat, until the seats are given out again
         At(2000, [this, leaver] { Send(BuildUserInfo(InfoOf(leaver, 0))); });
     }
     ScheduleBotsReady();
