@@ -305,15 +305,11 @@ bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries, const std
         const bool cr = end > pos && all[end - 1] == '\r';
         const bool crlf = cr && nl != std::string_view::npos;
         const std::string_view raw = all.substr(pos, end - pos - (cr ? 1 : 0)); // as SplitLines cuts it
-        // Only a line that starts with '[' can open a section: the others need no closer look.
-        const std::string_view t = TrimRaw(raw);
-        if (!t.empty() && t.front() == '[') {
-            if (std::optional<std::string> name = SectionHeaderName(raw)) {
-                pieces.back().bytes = all.substr(begin, pos - begin);
-                begin = pos;
-                pieces.push_back(Piece{});
-                pieces.back().name = std::move(*name);
-            }
+        if (std::optional<std::string> name = SectionHeaderName(raw)) {
+            pieces.back().bytes = all.substr(begin, pos - begin);
+            begin = pos;
+            pieces.push_back(Piece{});
+            pieces.back().name = std::move(*name);
         }
         if (!crlf) pieces.back().crlf = false;
         pos = nl == std::string_view::npos ? all.size() : nl + 1;

@@ -297,13 +297,11 @@ TextLines MeasureTextLines(std::string_view utf8, const Font& font, int wrapWidt
 void Canvas::DrawText(std::string_view utf8, const Font& font, Color bgr, const RectI& box, TextAlign align,
                       bool wrap) {
     if (utf8.empty() || box.Empty()) return;
-    if (align != TextAlign::Left) {
-        DrawTextLines(MeasureTextLines(utf8, font, wrap ? box.Width() : 0), font, bgr, box, align);
-        return;
-    }
-    TextLines t;
-    t.lines = LayoutTextLines(utf8, font, wrap ? box.Width() : 0);
-    DrawTextLines(t, font, bgr, box, align);
+    const int wrapWidth = wrap ? box.Width() : 0;
+    // Left-aligned lines need no widths.
+    DrawTextLines(align == TextAlign::Left ? TextLines{LayoutTextLines(utf8, font, wrapWidth), {}}
+                                           : MeasureTextLines(utf8, font, wrapWidth),
+                  font, bgr, box, align);
 }
 
 void Canvas::DrawTextLines(const TextLines& text, const Font& font, Color bgr, const RectI& box, TextAlign align) {

@@ -158,10 +158,6 @@ int Advance(TTF_Font* f, char32_t ch) {
     return adv;
 }
 
-int Advance(const Font& font, char32_t ch) {
-    return Advance(OpenTtf(font), ch);
-}
-
 const TextMask* RenderMask(const Font& font, std::string_view utf8) {
     if (utf8.empty()) return nullptr;
     TTF_Font* f = OpenTtf(font);

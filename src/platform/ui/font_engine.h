@@ -23,7 +23,6 @@ struct TextMask {
 // The opened font (nullptr when no font file is installed).
 TTF_Font* OpenTtf(const Font& font);
 // Advance of one character in pixels (0 without a font).
-int Advance(const Font& font, char32_t ch);
 int Advance(TTF_Font* font, char32_t ch);
 // Coverage mask of one line of text; cached; nullptr for empty text or no font.
 const TextMask* RenderMask(const Font& font, std::string_view utf8);

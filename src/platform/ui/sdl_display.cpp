@@ -268,7 +268,8 @@ private:
             SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(frame.Data()), frame.Width(), frame.Height(), 32,
                                                frame.Width() * 4, SDL_PIXELFORMAT_RGBA32);
         if (!src) return;
-        const std::vector<RectI> region = f.WindowRegion() ? f.WindowRegion()->Rects() : std::vector<RectI>{};
+        static const std::vector<RectI> kNoRegion;
+        const std::vector<RectI>& region = f.WindowRegion() ? f.WindowRegion()->Rects() : kNoRegion;
         if (w.shaped &&
             (!w.shapeKnown || region != w.shapeRects || frame.Width() != w.shapeW || frame.Height() != w.shapeH)) {
             // Cutting the window again costs a pass over the whole frame: only when the region or size changed.
