@@ -90,8 +90,7 @@ public:
         session_->GiveBack(channel_);
     }
     bool Play(std::uint32_t flags) override {
-        if (!session_->Open(nullptr)) return false;
-        session_->WatchIdle();
+        if (!session_->Open(nullptr)) return false; // watched for idleness from the opening on
         Mix_Volume(channel_, MixerVolume(volume_)); // a reopened device starts every channel at full volume
         const bool looping = (flags & DSBPLAY_LOOPING) != 0;
         // A stopped buffer goes on from where it stopped, unless it was rewound.
